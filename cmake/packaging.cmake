@@ -5,10 +5,12 @@ set(CPACK_PACKAGE_NAME magnifier)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Magnifier developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen magnifier that follows the mouse pointer")
-set(CPACK_PACKAGE_DESCRIPTION "A small borderless window stays above the others beside the mouse \
-pointer and shows the screen around the pointer magnified 1.5 to 37.5 times, with the colour of \
-the pixel beside the pointer as text. Hold F12 to magnify more and F11 to magnify less; F10 quits. \
-The keys work whichever window has the focus. For X11 desktops.")
+# One paragraph, wrapped for the control file's 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION "A small borderless window stays above the others beside the mouse
+pointer and shows the screen around the pointer magnified 1.5 to 37.5 times,
+with the colour of the pixel beside the pointer as text. Hold F12 to magnify
+more and F11 to magnify less; F10 quits. The keys work whichever window has
+the focus. For X11 desktops.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Magnifier developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -122,6 +122,8 @@ void remove(const void* h);
 // freed when its last selection ends.
 void selected(HGDIOBJ h);
 void deselected(HGDIOBJ h);
+// Deselects everything a DC holds and frees it, whatever its kind (DeleteDC, ReleaseDC).
+void destroy_dc(HDC h);
 
 // ---- drawing targets (dc.cpp) ----
 

@@ -87,6 +87,7 @@ struct WindowObject {
     int32_t row_bytes = 0;
     std::vector<uint8_t> picture;
     bool visible = false;
+    HRGN region = nullptr;            // owned once SetWindowRgn accepted it
 };
 
 enum class Kind : uint8_t { Free, DC, Bitmap, Pen, Brush, Font, Region, Window };

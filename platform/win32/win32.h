@@ -5,6 +5,9 @@
 // Win32 way (FALSE, NULL, 0) and never touches memory it does not own.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
 
 // ---- basic types ----
 using BYTE = uint8_t;
@@ -310,4 +313,9 @@ namespace win32 {
 // Number of live GDI objects and device contexts made by the process (stock objects excluded).
 // Tests and the soak use it to prove nothing leaks.
 size_t live_object_count();
+
+// The program's application icon: every top-level window made after this call carries it.
+void set_application_icons(std::vector<desktop::Icon> icons);
+// The window made on the desktop window `id`, or NULL (the loop maps desktop events back).
+HWND window_from_id(desktop::WindowId id);
 }  // namespace win32

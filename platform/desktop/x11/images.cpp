@@ -1,0 +1,172 @@
+#include "platform/desktop/x11/images.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/desktop/x11/connection.h"
+
+namespace desktop::x11 {
+
+namespace {
+
+// Enough for the magnifier's largest screen read (100 x 100) and its window (150 x 150).
+constexpr size_t kFirstSegmentBytes = 150 * 150 * 4;
+constexpr size_t kPutImageHeaderBytes = 24;
+
+void bgrx_to_bgr(const uint8_t* in, uint8_t* out, int32_t n) {
+    for (int32_t i = 0; i < n; ++i, in += 4, out += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+    }
+}
+
+void bgr_to_bgrx(const uint8_t* in, uint8_t* out, int32_t n) {
+    for (int32_t i = 0; i < n; ++i, in += 3, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 0;
+    }
+}
+
+// Copies `area` of a BGR picture into a tightly packed BGRX image of area.w x area.h.
+void pack_area(const uint8_t* bgr, ptrdiff_t stride, Rect area, uint8_t* out) {
+    for (int32_t y = 0; y < area.h; ++y)
+        bgr_to_bgrx(bgr + ptrdiff_t(area.y + y) * stride + ptrdiff_t(area.x) * 3,
+                    out + size_t(y) * size_t(area.w) * 4, area.w);
+}
+
+}  // namespace
+
+ImageTransport::ImageTransport(xcb_connection_t* c, const xcb_screen_t* screen, bool try_shm)
+    : m_c(c), m_screen(screen) {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
+    m_shm = try_shm && ext && ext->present;
+    // A server may offer the extension yet be unable to reach our memory (a remote display):
+    // the first attach decides.
+    if (m_shm) ensure(m_read, kFirstSegmentBytes);
+}
+
+ImageTransport::~ImageTransport() {
+    release(m_read);
+    release(m_put);
+}
+
+bool ImageTransport::ensure(Segment& s, size_t bytes) {
+    if (!m_shm) return false;
+    if (s.size >= bytes) return true;
+    release(s);
+    bytes = std::max(bytes, kFirstSegmentBytes);
+    const int shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (shmid < 0) {
+        m_shm = false;
+        return false;
+    }
+    void* addr = shmat(shmid, nullptr, 0);
+    if (addr == reinterpret_cast<void*>(-1)) {
+        shmctl(shmid, IPC_RMID, nullptr);
+        m_shm = false;
+        return false;
+    }
+    const uint32_t id = xcb_generate_id(m_c);
+    xcb_generic_error_t* error = xcb_request_check(m_c, xcb_shm_attach_checked(m_c, id, shmid, 0));
+    // Marked for removal now that both sides hold it: it goes when the last one lets go, even if
+    // we die.
+    shmctl(shmid, IPC_RMID, nullptr);
+    check_connection(m_c);
+    if (error) {
+        std::free(error);
+        shmdt(addr);
+        m_shm = false;
+        return false;
+    }
+    s = Segment{id, static_cast<uint8_t*>(addr), bytes};
+    m_put_in_flight = false;  // the check was a round trip
+    return true;
+}
+
+void ImageTransport::release(Segment& s) {
+    if (!s.addr) return;
+    // Requests run in order, so the server is done with the segment before it detaches.
+    xcb_shm_detach(m_c, s.id);
+    shmdt(s.addr);
+    s = Segment{};
+}
+
+bool ImageTransport::read(Rect r, uint8_t* out, ptrdiff_t stride) {
+    const size_t bytes = size_t(r.w) * size_t(r.h) * 4;
+    if (ensure(m_read, bytes)) {
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
+            m_c,
+            xcb_shm_get_image(m_c, m_screen->root, int16_t(r.x), int16_t(r.y), uint16_t(r.w),
+                              uint16_t(r.h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_read.id, 0),
+            nullptr);
+        check_connection(m_c);
+        if (!reply) return false;
+        std::free(reply);
+        m_put_in_flight = false;
+        for (int32_t y = 0; y < r.h; ++y)
+            bgrx_to_bgr(m_read.addr + size_t(y) * size_t(r.w) * 4, out + ptrdiff_t(y) * stride,
+                        r.w);
+        return true;
+    }
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        m_c,
+        xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root, int16_t(r.x), int16_t(r.y),
+                      uint16_t(r.w), uint16_t(r.h), ~0u),
+        nullptr);
+    check_connection(m_c);
+    if (!reply) return false;
+    m_put_in_flight = false;
+    const bool complete = size_t(xcb_get_image_data_length(reply)) >= bytes;
+    if (complete) {
+        const uint8_t* data = xcb_get_image_data(reply);
+        for (int32_t y = 0; y < r.h; ++y)
+            bgrx_to_bgr(data + size_t(y) * size_t(r.w) * 4, out + ptrdiff_t(y) * stride, r.w);
+    }
+    std::free(reply);
+    return complete;
+}
+
+void ImageTransport::put(xcb_window_t window, xcb_gcontext_t gc, const uint8_t* bgr,
+                         ptrdiff_t stride, Rect area) {
+    if (m_put_in_flight && m_put.addr) {
+        // No reply since the last put: make sure the server has read the segment before we
+        // write into it again.
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        check_connection(m_c);
+    }
+    if (!ensure(m_put, size_t(area.w) * size_t(area.h) * 4)) {
+        put_plain(window, gc, bgr, stride, area);
+        return;
+    }
+    pack_area(bgr, stride, area, m_put.addr);
+    xcb_shm_put_image(m_c, window, gc, uint16_t(area.w), uint16_t(area.h), 0, 0, uint16_t(area.w),
+                      uint16_t(area.h), int16_t(area.x), int16_t(area.y), m_screen->root_depth,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_put.id, 0);
+    m_put_in_flight = true;
+}
+
+void ImageTransport::put_plain(xcb_window_t window, xcb_gcontext_t gc, const uint8_t* bgr,
+                               ptrdiff_t stride, Rect area) {
+    // A request may not exceed the server's limit: send bands of whole rows.
+    const size_t row_bytes = size_t(area.w) * 4;
+    const size_t limit = size_t(xcb_get_maximum_request_length(m_c)) * 4 - kPutImageHeaderBytes;
+    const int32_t band = int32_t(std::clamp<size_t>(limit / row_bytes, 1, size_t(area.h)));
+    std::vector<uint8_t> packed(row_bytes * size_t(band));
+    for (int32_t y = 0; y < area.h; y += band) {
+        const Rect part{area.x, area.y + y, area.w, std::min(band, area.h - y)};
+        pack_area(bgr, stride, part, packed.data());
+        xcb_put_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, uint16_t(part.w),
+                      uint16_t(part.h), int16_t(part.x), int16_t(part.y), 0, m_screen->root_depth,
+                      uint32_t(row_bytes * size_t(part.h)), packed.data());
+    }
+}
+
+}  // namespace desktop::x11

@@ -1,0 +1,50 @@
+#pragma once
+// Moving pictures between the X server and our BGR buffers: through MIT-SHM segments when the
+// server offers them, with plain GetImage / PutImage otherwise.
+#include <xcb/xcb.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/desktop/desktop.h"
+
+namespace desktop::x11 {
+
+class ImageTransport {
+public:
+    // The screen's pixels must be 32 bits, bytes blue, green, red, unused (checked at open).
+    ImageTransport(xcb_connection_t* c, const xcb_screen_t* screen, bool try_shm);
+    ~ImageTransport();
+    ImageTransport(const ImageTransport&) = delete;
+    ImageTransport& operator=(const ImageTransport&) = delete;
+
+    bool uses_shm() const { return m_shm; }
+
+    // Reads root rectangle `r`, which must lie inside the root window, as BGR rows.
+    // False if the server refused (the caller blackens the rectangle).
+    bool read(Rect r, uint8_t* out, ptrdiff_t stride);
+    // Puts `area` of the BGR picture `bgr` (window coordinates) at the same place in `window`.
+    void put(xcb_window_t window, xcb_gcontext_t gc, const uint8_t* bgr, ptrdiff_t stride,
+             Rect area);
+
+private:
+    struct Segment {
+        uint32_t id = 0;
+        uint8_t* addr = nullptr;
+        size_t size = 0;
+    };
+    bool ensure(Segment& s, size_t bytes);
+    void release(Segment& s);
+    void put_plain(xcb_window_t window, xcb_gcontext_t gc, const uint8_t* bgr, ptrdiff_t stride,
+                   Rect area);
+
+    xcb_connection_t* m_c;
+    const xcb_screen_t* m_screen;
+    bool m_shm = false;
+    Segment m_read;
+    Segment m_put;
+    // The server may still be reading the put segment until a later reply proves it done.
+    bool m_put_in_flight = false;
+};
+
+}  // namespace desktop::x11

@@ -1,0 +1,450 @@
+#include "platform/desktop/x11/x11_desktop.h"
+
+#include <poll.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/desktop/x11/connection.h"
+#include "platform/desktop/x11/images.h"
+#include "platform/desktop/x11/keymap.h"
+#include "platform/desktop/x11/monitor.h"
+#include "platform/desktop/x11/quit_signals.h"
+#include "platform/desktop/x11/window_properties.h"
+
+namespace desktop::x11 {
+
+namespace {
+
+// The protocol carries positions as 16-bit signed and sizes as 16-bit unsigned numbers.
+int16_t to_position(int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+uint16_t to_extent(int64_t v) { return uint16_t(std::clamp<int64_t>(v, 1, INT16_MAX)); }
+
+// `r` cut to 0..w-1 x 0..h-1 (64-bit arithmetic: any int32_t rectangle is safe); w or h 0 when
+// nothing is left.
+Rect clip(Rect r, int32_t w, int32_t h) {
+    const int64_t x0 = std::max<int64_t>(r.x, 0);
+    const int64_t y0 = std::max<int64_t>(r.y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t{r.x} + std::max(r.w, 0), w);
+    const int64_t y1 = std::min<int64_t>(int64_t{r.y} + std::max(r.h, 0), h);
+    if (x1 <= x0 || y1 <= y0) return Rect{};
+    return Rect{int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)};
+}
+
+// Blackens the parts of the w x h BGR buffer that lie outside `keep` (buffer coordinates).
+void blacken_outside(uint8_t* pixels, ptrdiff_t stride, int32_t w, int32_t h, Rect keep) {
+    for (int32_t y = 0; y < h; ++y) {
+        uint8_t* row = pixels + ptrdiff_t(y) * stride;
+        if (keep.w == 0 || y < keep.y || y >= keep.y + keep.h) {
+            std::memset(row, 0, size_t(w) * 3);
+            continue;
+        }
+        std::memset(row, 0, size_t(keep.x) * 3);
+        std::memset(row + size_t(keep.x + keep.w) * 3, 0, size_t(w - keep.x - keep.w) * 3);
+    }
+}
+
+bool screen_format_supported(const xcb_setup_t* setup, const xcb_screen_t* screen,
+                             std::string& error) {
+    int bpp = 0;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == screen->root_depth) bpp = it.data->bits_per_pixel;
+    const xcb_visualtype_t* visual = nullptr;
+    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d))
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+            if (v.data->visual_id == screen->root_visual) visual = v.data;
+    const bool bgrx = bpp == 32 && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST &&
+                      visual && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 &&
+                      visual->blue_mask == 0xff;
+    if (!bgrx) {
+        char line[96];
+        std::snprintf(line, sizeof line,
+                      "unsupported screen format (depth %d, %d bits per pixel)",
+                      int(screen->root_depth), bpp);
+        error = line;
+    }
+    return bgrx;
+}
+
+template <class T>
+struct Freed {
+    T* p;
+    explicit Freed(T* reply) : p(reply) {}
+    ~Freed() { std::free(p); }
+    Freed(const Freed&) = delete;
+    Freed& operator=(const Freed&) = delete;
+    T* operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+
+}  // namespace
+
+struct X11Desktop::State {
+    struct Window {
+        Rect rect;
+        bool top_most = false;
+        bool visible = false;
+    };
+    struct PointerState {
+        Point position;
+        uint16_t buttons = 0;
+    };
+    using Keymap = std::array<uint8_t, 32>;
+
+    xcb_connection_t* c = nullptr;
+    const xcb_screen_t* screen = nullptr;
+    xcb_key_symbols_t* keysyms = nullptr;
+    xcb_gcontext_t gc = 0;
+    bool has_shape = false;
+    Atoms atoms;
+    std::optional<ImageTransport> images;
+    Size root_size;
+    std::optional<Size> monitor;
+    std::map<xcb_window_t, Window> windows;
+    std::map<int32_t, std::vector<xcb_keycode_t>> keycodes;
+
+    bool in_tick = false;
+    std::optional<xcb_query_pointer_cookie_t> pointer_cookie;
+    std::optional<xcb_query_keymap_cookie_t> keymap_cookie;
+    std::optional<PointerState> tick_pointer;
+    std::optional<Keymap> tick_keymap;
+    PointerState last_pointer;  // answers when a query fails
+
+    std::vector<xcb_window_t> exposed;
+    std::vector<xcb_window_t> closed;
+    bool quit = false;
+
+    ~State() {
+        images.reset();
+        if (keysyms) xcb_key_symbols_free(keysyms);
+        if (c) xcb_disconnect(c);
+    }
+
+    PointerState pointer_reply(xcb_query_pointer_cookie_t cookie) {
+        Freed reply(xcb_query_pointer_reply(c, cookie, nullptr));
+        check_connection(c);
+        if (reply) last_pointer = PointerState{{reply->root_x, reply->root_y}, reply->mask};
+        return last_pointer;
+    }
+
+    Keymap keymap_reply(xcb_query_keymap_cookie_t cookie) {
+        Freed reply(xcb_query_keymap_reply(c, cookie, nullptr));
+        check_connection(c);
+        Keymap keys{};
+        if (reply) std::memcpy(keys.data(), reply->keys, keys.size());
+        return keys;
+    }
+
+    PointerState pointer() {
+        if (!in_tick) return pointer_reply(xcb_query_pointer(c, screen->root));
+        if (!tick_pointer) {
+            tick_pointer = pointer_reply(*pointer_cookie);
+            pointer_cookie.reset();
+        }
+        return *tick_pointer;
+    }
+
+    Keymap keymap() {
+        if (!in_tick) return keymap_reply(xcb_query_keymap(c));
+        if (!tick_keymap) {
+            tick_keymap = keymap_reply(*keymap_cookie);
+            keymap_cookie.reset();
+        }
+        return *tick_keymap;
+    }
+
+    const std::vector<xcb_keycode_t>& keycodes_for(int32_t vk) {
+        auto it = keycodes.find(vk);
+        if (it != keycodes.end()) return it->second;
+        std::vector<xcb_keycode_t> codes;
+        for (uint32_t sym : keysyms_for_vk(vk)) {
+            xcb_keycode_t* found = xcb_key_symbols_get_keycode(keysyms, sym);
+            for (xcb_keycode_t* k = found; k && *k != XCB_NO_SYMBOL; ++k) codes.push_back(*k);
+            std::free(found);
+        }
+        check_connection(c);
+        return keycodes.emplace(vk, std::move(codes)).first->second;
+    }
+
+    void drop_tick_replies() {
+        if (pointer_cookie) xcb_discard_reply(c, pointer_cookie->sequence);
+        if (keymap_cookie) xcb_discard_reply(c, keymap_cookie->sequence);
+        pointer_cookie.reset();
+        keymap_cookie.reset();
+        tick_pointer.reset();
+        tick_keymap.reset();
+    }
+
+    void handle(const xcb_generic_event_t* e) {
+        switch (e->response_type & 0x7f) {
+            case XCB_EXPOSE: {
+                auto* ev = reinterpret_cast<const xcb_expose_event_t*>(e);
+                // However many rectangles the server reports, one repaint of the whole does.
+                if (windows.count(ev->window) &&
+                    std::find(exposed.begin(), exposed.end(), ev->window) == exposed.end())
+                    exposed.push_back(ev->window);
+                break;
+            }
+            case XCB_CLIENT_MESSAGE: {
+                auto* ev = reinterpret_cast<const xcb_client_message_event_t*>(e);
+                if (ev->format == 32 && ev->type == atoms.wm_protocols &&
+                    ev->data.data32[0] == atoms.wm_delete_window && windows.count(ev->window))
+                    closed.push_back(ev->window);
+                break;
+            }
+            case XCB_DESTROY_NOTIFY: {
+                auto* ev = reinterpret_cast<const xcb_destroy_notify_event_t*>(e);
+                // Our own destroy_window forgets the window before the notice arrives.
+                if (windows.count(ev->window))
+                    end_process("the window was destroyed by another client");
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY: {
+                auto* ev = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+                if (ev->window == screen->root) {
+                    root_size = Size{ev->width, ev->height};
+                    monitor.reset();
+                }
+                break;
+            }
+            case XCB_MAPPING_NOTIFY:
+                xcb_refresh_keyboard_mapping(
+                    keysyms, reinterpret_cast<xcb_mapping_notify_event_t*>(
+                                 const_cast<xcb_generic_event_t*>(e)));
+                keycodes.clear();
+                break;
+            default:
+                break;  // errors of requests whose outcome we do not examine, other events
+        }
+    }
+
+    void drain_events() {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            handle(e);
+            std::free(e);
+        }
+        check_connection(c);
+    }
+
+    void forget_events_of(xcb_window_t w) {
+        std::erase(exposed, w);
+        std::erase(closed, w);
+    }
+};
+
+X11Desktop::X11Desktop(std::unique_ptr<State> state) : m(std::move(state)) {}
+
+X11Desktop::~X11Desktop() {
+    for (const auto& [id, w] : m->windows) xcb_destroy_window(m->c, id);
+    if (m->gc) xcb_free_gc(m->c, m->gc);
+    xcb_flush(m->c);
+}
+
+std::unique_ptr<X11Desktop> X11Desktop::open(std::string& error, const X11Options& options) {
+    const char* env = std::getenv("DISPLAY");
+    const std::string name = !options.display.empty() ? options.display : env ? env : "";
+    if (name.empty()) {
+        error = "cannot open display: DISPLAY is not set";
+        return nullptr;
+    }
+    auto s = std::make_unique<State>();
+    int screen_number = 0;
+    s->c = xcb_connect(name.c_str(), &screen_number);
+    if (xcb_connection_has_error(s->c)) {
+        error = "cannot open display \"" + name + "\"";
+        return nullptr;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(s->c);
+    auto roots = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screen_number && roots.rem; ++i) xcb_screen_next(&roots);
+    if (!roots.rem) {
+        error = "cannot open display \"" + name + "\": no such screen";
+        return nullptr;
+    }
+    s->screen = roots.data;
+    if (!screen_format_supported(setup, s->screen, error)) return nullptr;
+    s->root_size = Size{s->screen->width_in_pixels, s->screen->height_in_pixels};
+
+    // Ask for everything at once: one wait for all the answers.
+    xcb_prefetch_extension_data(s->c, &xcb_shape_id);
+    s->atoms = intern_atoms(s->c);
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(s->c, &xcb_shape_id);
+    s->has_shape = shape && shape->present;
+    s->keysyms = xcb_key_symbols_alloc(s->c);
+    s->images.emplace(s->c, s->screen, options.use_shm);
+
+    // Root size changes arrive as ConfigureNotify on the root.
+    const uint32_t root_events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(s->c, s->screen->root, XCB_CW_EVENT_MASK, &root_events);
+    s->gc = xcb_generate_id(s->c);
+    const uint32_t no_exposures = 0;
+    xcb_create_gc(s->c, s->gc, s->screen->root, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
+    check_connection(s->c);
+
+    quit_signal_fd();
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland)
+        std::fputs("magnifier: warning: running under Wayland; other programs' windows may show "
+                   "black\n",
+                   stderr);
+    return std::unique_ptr<X11Desktop>(new X11Desktop(std::move(s)));
+}
+
+bool X11Desktop::uses_shm() const { return m->images->uses_shm(); }
+
+Size X11Desktop::screen_size() {
+    if (!m->monitor) m->monitor = primary_monitor_size(m->c, m->screen->root, m->root_size);
+    return *m->monitor;
+}
+
+Point X11Desktop::cursor() { return m->pointer().position; }
+
+bool X11Desktop::key_down(int32_t vk) {
+    if (const uint16_t button = button_mask_for_vk(vk)) return (m->pointer().buttons & button) != 0;
+    const std::vector<xcb_keycode_t>& codes = m->keycodes_for(vk);
+    if (codes.empty()) return false;
+    const State::Keymap keys = m->keymap();
+    return std::any_of(codes.begin(), codes.end(),
+                       [&](xcb_keycode_t k) { return (keys[k / 8] >> (k % 8)) & 1; });
+}
+
+void X11Desktop::read_screen(Rect r, uint8_t* pixels, ptrdiff_t stride) {
+    if (!pixels || r.w <= 0 || r.h <= 0) return;
+    // Asking for anything beyond the root is an error, so only the part on the screen is read.
+    const Rect on_screen = clip(r, m->root_size.w, m->root_size.h);
+    Rect keep{on_screen.x - r.x, on_screen.y - r.y, on_screen.w, on_screen.h};
+    if (on_screen.w > 0 &&
+        !m->images->read(on_screen, pixels + ptrdiff_t(keep.y) * stride + ptrdiff_t(keep.x) * 3,
+                         stride))
+        keep = Rect{};
+    blacken_outside(pixels, stride, r.w, r.h, keep);
+}
+
+WindowId X11Desktop::create_window(Rect r, const WindowAttributes& attributes) {
+    const xcb_window_t id = xcb_generate_id(m->c);
+    const bool override_redirect = attributes.borderless;
+    // Order of the values follows the bits of the mask. No background: the picture we show
+    // covers it, and a moving window does not flash.
+    const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, override_redirect ? 1u : 0u,
+                               XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const Rect rect{to_position(r.x), to_position(r.y), to_extent(r.w), to_extent(r.h)};
+    xcb_create_window(m->c, XCB_COPY_FROM_PARENT, id, m->screen->root, int16_t(rect.x),
+                      int16_t(rect.y), uint16_t(rect.w), uint16_t(rect.h), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                          XCB_CW_EVENT_MASK,
+                      values);
+    set_window_properties(m->c, m->atoms, id, attributes, !override_redirect);
+    m->windows[id] = State::Window{rect, attributes.top_most, false};
+    return id;
+}
+
+void X11Desktop::show_window(WindowId window) {
+    auto it = m->windows.find(window);
+    if (it == m->windows.end()) return;
+    it->second.visible = true;
+    xcb_map_window(m->c, window);
+}
+
+void X11Desktop::move_window(WindowId window, int32_t x, int32_t y) {
+    auto it = m->windows.find(window);
+    if (it == m->windows.end()) return;
+    const uint32_t values[] = {uint32_t(to_position(x)), uint32_t(to_position(y))};
+    xcb_configure_window(m->c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    it->second.rect.x = int16_t(values[0]);
+    it->second.rect.y = int16_t(values[1]);
+}
+
+void X11Desktop::set_window_shape(WindowId window, const std::vector<Rect>& rects) {
+    auto it = m->windows.find(window);
+    if (it == m->windows.end() || !m->has_shape) return;
+    std::vector<xcb_rectangle_t> shape;
+    for (const Rect& r : rects) {
+        const Rect c = clip(r, it->second.rect.w, it->second.rect.h);
+        if (c.w > 0)
+            shape.push_back(xcb_rectangle_t{int16_t(c.x), int16_t(c.y), uint16_t(c.w),
+                                            uint16_t(c.h)});
+    }
+    // The same rectangles bound what is drawn and what takes the pointer, so the cut corners
+    // both show and pass clicks to what lies beneath.
+    for (xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT})
+        xcb_shape_rectangles(m->c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0,
+                             0, uint32_t(shape.size()), shape.data());
+}
+
+void X11Desktop::show_picture(WindowId window, const uint8_t* pixels, ptrdiff_t stride,
+                              Rect area) {
+    auto it = m->windows.find(window);
+    if (it == m->windows.end() || !pixels) return;
+    const Rect c = clip(area, it->second.rect.w, it->second.rect.h);
+    if (c.w > 0) m->images->put(window, m->gc, pixels, stride, c);
+}
+
+void X11Desktop::destroy_window(WindowId window) {
+    if (!m->windows.erase(window)) return;
+    m->forget_events_of(window);
+    xcb_destroy_window(m->c, window);
+}
+
+void X11Desktop::begin_tick() {
+    m->drop_tick_replies();
+    m->in_tick = true;
+    // A compositing manager sends no VisibilityNotify, so a top-most window simply goes back on
+    // top every tick.
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    for (const auto& [id, w] : m->windows)
+        if (w.top_most && w.visible)
+            xcb_configure_window(m->c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    m->pointer_cookie = xcb_query_pointer(m->c, m->screen->root);
+    m->keymap_cookie = xcb_query_keymap(m->c);
+}
+
+void X11Desktop::end_tick() {
+    m->drop_tick_replies();
+    m->in_tick = false;
+}
+
+TimePoint X11Desktop::now() { return Clock::now(); }
+
+Event X11Desktop::wait(TimePoint deadline) {
+    xcb_flush(m->c);
+    pollfd fds[2] = {{xcb_get_file_descriptor(m->c), POLLIN, 0}, {quit_signal_fd(), POLLIN, 0}};
+    for (;;) {
+        if (m->quit || take_quit_signal()) {
+            m->quit = true;  // every later wait says so too
+            return Event{EventKind::Quit, 0};
+        }
+        m->drain_events();
+        if (!m->closed.empty()) {
+            const xcb_window_t w = m->closed.front();
+            m->closed.erase(m->closed.begin());
+            return Event{EventKind::Close, w};
+        }
+        if (!m->exposed.empty()) {
+            const xcb_window_t w = m->exposed.front();
+            m->exposed.erase(m->exposed.begin());
+            return Event{EventKind::Expose, w};
+        }
+        const TimePoint now = Clock::now();
+        if (now >= deadline) return Event{EventKind::Timeout, 0};
+        // Sleep in the kernel until the server or a signal speaks, or the deadline passes: a
+        // silent (stopped) server costs no CPU.
+        const auto left = std::min<Clock::duration>(deadline - now, std::chrono::hours(1));
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
+        if (ppoll(fds, 2, &timeout, nullptr) < 0 && errno != EINTR)
+            end_process("cannot wait for the X server");
+    }
+}
+
+}  // namespace desktop::x11

@@ -1,6 +1,7 @@
 #pragma once
 // TWin: the off-screen 24-bit picture every frame is built in. A top-down DIB section that stays
 // selected into the surface's own memory DC, drawn on through GDI (MemDC) and byte by byte (Bits).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -87,6 +88,22 @@ public:
     int32_t RowBytes = 0;
     uint8_t* ProbeAddr = nullptr;
     int32_t PixelStep = 0;
+
+private:
+    // The surface's height, the absolute value of biHeight.
+    int32_t surface_height() const {
+        return BitmapInfo.biHeight < 0 ? int32_t(0u - uint32_t(BitmapInfo.biHeight))
+                                       : BitmapInfo.biHeight;
+    }
+    // Whether (X, Y) is a pixel of the surface; a surface without pixels has none.
+    bool contains(int32_t X, int32_t Y) const {
+        return Bits != nullptr && X >= 0 && X < BitmapInfo.biWidth && Y >= 0 &&
+               Y < surface_height();
+    }
+    // First byte of pixel (X, Y), which the caller has checked or clamped.
+    uint8_t* pixel_address(int32_t X, int32_t Y) const {
+        return Bits + ptrdiff_t(Y) * RowBytes + ptrdiff_t(3) * X;
+    }
 };
 
 }  // namespace surface

@@ -1,0 +1,116 @@
+#pragma once
+// gdi-replay: runs the recorded reference cases through our drawing layer. A case is a picture
+// size, a background byte and a list of commands; each command has a handler registered by name.
+// Families of commands live in their own files (commands_blit.cpp, commands_shapes.cpp,
+// commands_text.cpp) and register themselves from the functions declared at the bottom.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32.h"
+
+namespace replay {
+
+// One argument as written: a bare word or number (C syntax), or a quoted string, decoded.
+struct Arg {
+    std::string text;
+    bool quoted = false;
+};
+using Args = std::vector<Arg>;
+
+struct Command {
+    std::string name;
+    Args args;
+};
+
+struct Case {
+    std::string name;
+    int32_t width = 0, height = 0;
+    uint8_t background = 0;
+    std::vector<Command> commands;
+};
+
+// A case that cannot be run as written (bad arguments, a call that failed unexpectedly).
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Everything a handler works on: the case's DC and picture, the source DC of `src`, and the
+// recorded log to compare returned values with.
+class Context {
+public:
+    Context(const Case& c, std::vector<std::string> log);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    uint8_t* bits = nullptr;  // 24 bits per pixel, top-down
+    int32_t width = 0, height = 0, row_bytes = 0;
+    uint8_t background = 0;
+
+    // The source DC of `src`/`stretchsweep`; replaced by every `src`.
+    HDC source = nullptr;
+    void make_source(int32_t w, int32_t h);
+
+    // Every byte of the picture, row padding included, back to the background byte.
+    void clear();
+
+    // `line` is what the recorder logged for this call. It is compared with the next recorded
+    // line of the same key (its first word, up to '(', ' ' or '='); without a log nothing is
+    // compared. A mismatch is remembered in `problems`.
+    void expect(const std::string& line);
+    // Like expect, but only checks that each of `tokens` appears in the recorded line.
+    void expect_tokens(const std::string& key, const std::vector<std::string>& tokens);
+
+    std::vector<std::string> problems;
+
+private:
+    const std::string* next_logged(const std::string& key);
+    HBITMAP m_source_bitmap = nullptr;
+    std::vector<std::string> m_log;
+    std::map<std::string, size_t> m_cursor;  // per key: where the next search starts
+};
+
+// The key of a log line: its first word, without leading blanks, up to '(', ' ' or '='.
+std::string log_key(const std::string& line);
+
+// ---- arguments ----
+// Throws Failure unless the command has exactly `count` arguments.
+void need(const Args& args, size_t count, const char* command);
+int64_t number(const Args& args, size_t i);
+int32_t int_arg(const Args& args, size_t i);
+const std::string& string_arg(const Args& args, size_t i);
+// printf into a std::string.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- the command registry ----
+using Handler = std::function<void(Context&, const Args&)>;
+void register_command(const std::string& name, Handler handler);
+const Handler* find_command(const std::string& name);
+
+void register_blit_commands();
+void register_shape_commands();
+void register_text_commands();
+
+// ---- parse.cpp ----
+// Parses one case line of cases.txt. Throws Failure on a malformed line.
+Case parse_case(const std::string& line);
+
+// ---- picture.cpp ----
+struct Picture {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;  // width * height * 3, row by row
+};
+// False if the file is missing or not a binary 8-bit PPM.
+bool read_ppm(const std::string& path, Picture& picture);
+bool write_ppm(const std::string& path, const Picture& picture);
+// The case's picture as RGB.
+Picture picture_of(const Context& c);
+
+}  // namespace replay

@@ -4,6 +4,7 @@
 // the source column (row) it takes, or none. The plan is as long as the target is wide, whatever
 // the caller's extents, so any int32 argument costs at most the target's pixels.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -13,11 +14,14 @@ namespace win32::detail {
 namespace {
 
 // One axis of a blit as planned: target positions [first, first + source.size()) take source
-// positions source[i], which may lie anywhere, in or out of the source.
+// positions source[i], which may lie anywhere, in or out of the source. Interpolating plans also
+// name the following source position and how far towards it the sample lies.
 struct Planned {
     int32_t first = 0;
     std::vector<int64_t> source;
-    int64_t lowest = 0, highest = -1;  // the range of `source`
+    std::vector<int64_t> next;      // interpolating plans only
+    std::vector<double> fraction;   // interpolating plans only
+    int64_t lowest = 0, highest = -1;  // the range of `source` and `next`
 };
 
 // The same axis resolved against a readable picture: index[i] is the source column (row) to read,
@@ -26,15 +30,21 @@ struct Axis {
     static constexpr int32_t kNone = -1;
     int32_t first = 0;
     std::vector<int32_t> index;
+    std::vector<int32_t> next;
+    std::vector<double> fraction;
 };
 
 // Destination extent `dst_extent` from `dst` (negative: mirrored, covering dst+extent+1 .. dst)
 // onto a target `limit` wide, reading source extent `src_extent` from `src`. Logical position l
-// counts from `dst` in the direction of the extent's sign and takes the source position under its
-// centre, floor(((2l+1)S - 1) / 2D), the lower one on a tie, counted from `src` in the direction
-// of the source extent's sign. The quotient is stepped, not divided, per position.
-Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent,
-                  int32_t limit) {
+// counts from `dst` in the direction of the extent's sign, source positions from `src` in the
+// direction of the source extent's sign.
+//
+// Nearest: l takes the source position under its centre, floor(((2l+1)S - 1) / 2D), the lower
+// one on a tie; the quotient is stepped, not divided, per position.
+// Interpolating: l samples the source at l*S/D, between its floor and the next position (the
+// last one repeats at the far edge).
+Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent, int32_t limit,
+                  bool interpolate) {
     Planned plan;
     const int64_t D = dst_extent < 0 ? -dst_extent : dst_extent;
     const int64_t S = src_extent < 0 ? -src_extent : src_extent;
@@ -46,42 +56,69 @@ Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_exte
     const int64_t count = end - begin;
     // The lowest logical position the covered range holds.
     const int64_t l_low = dst_extent < 0 ? dst - (end - 1) : begin - dst;
-    // (2l+1)S - 1 can need 65 bits for extreme extents, so the first quotient is taken in 128.
-    const __int128 numerator = __int128(2 * l_low + 1) * S - 1;
-    const int64_t den = 2 * D;
-    int64_t q = int64_t(numerator / den);
-    int64_t r = int64_t(numerator % den);
-    const int64_t step_q = (2 * S) / den;
-    const int64_t step_r = (2 * S) % den;
     const int64_t direction = src_extent < 0 ? -1 : 1;
+    // Logical order runs against the target's order when the destination is mirrored.
+    auto slot = [&](int64_t i) { return size_t(dst_extent < 0 ? count - 1 - i : i); };
 
     plan.first = int32_t(begin);
     plan.source.resize(size_t(count));
-    for (int64_t i = 0; i < count; ++i) {
-        // Logical order runs against the target's order when the destination is mirrored.
-        plan.source[size_t(dst_extent < 0 ? count - 1 - i : i)] = src + direction * q;
-        q += step_q;
-        r += step_r;
-        if (r >= den) {
-            r -= den;
-            ++q;
+    if (interpolate) {
+        plan.next.resize(size_t(count));
+        plan.fraction.resize(size_t(count));
+        for (int64_t i = 0; i < count; ++i) {
+            const double t = double(l_low + i) * double(S) / double(D);
+            const int64_t at = std::min<int64_t>(int64_t(t), S - 1);
+            plan.source[slot(i)] = src + direction * at;
+            plan.next[slot(i)] = src + direction * std::min(at + 1, S - 1);
+            plan.fraction[slot(i)] = t - double(at);
+        }
+    } else {
+        // (2l+1)S - 1 can need 65 bits for extreme extents, so the first quotient is taken in 128.
+        const __int128 numerator = __int128(2 * l_low + 1) * S - 1;
+        const int64_t den = 2 * D;
+        int64_t q = int64_t(numerator / den);
+        int64_t r = int64_t(numerator % den);
+        const int64_t step_q = (2 * S) / den;
+        const int64_t step_r = (2 * S) % den;
+        for (int64_t i = 0; i < count; ++i) {
+            plan.source[slot(i)] = src + direction * q;
+            q += step_q;
+            r += step_r;
+            if (r >= den) {
+                r -= den;
+                ++q;
+            }
         }
     }
     const auto [lo, hi] = std::minmax_element(plan.source.begin(), plan.source.end());
     plan.lowest = *lo;
     plan.highest = *hi;
+    if (interpolate) {
+        const auto [nlo, nhi] = std::minmax_element(plan.next.begin(), plan.next.end());
+        plan.lowest = std::min(plan.lowest, *nlo);
+        plan.highest = std::max(plan.highest, *nhi);
+    }
     return plan;
 }
 
 // Source positions as indices into a picture holding source range [from, from + size);
-// positions outside it become `outside`.
+// positions outside it become `outside`. A missing next position falls back to the sample's own.
 Axis resolve(const Planned& plan, int64_t from, int64_t size, int32_t outside) {
+    auto index = [&](int64_t position) {
+        const int64_t v = position - from;
+        return v < 0 || v >= size ? outside : int32_t(v);
+    };
     Axis axis;
     axis.first = plan.first;
     axis.index.resize(plan.source.size());
-    for (size_t i = 0; i < plan.source.size(); ++i) {
-        const int64_t v = plan.source[i] - from;
-        axis.index[i] = v < 0 || v >= size ? outside : int32_t(v);
+    for (size_t i = 0; i < plan.source.size(); ++i) axis.index[i] = index(plan.source[i]);
+    if (!plan.next.empty()) {
+        axis.fraction = plan.fraction;
+        axis.next.resize(plan.next.size());
+        for (size_t i = 0; i < plan.next.size(); ++i) {
+            const int32_t n = index(plan.next[i]);
+            axis.next[i] = n == Axis::kNone ? axis.index[i] : n;
+        }
     }
     return axis;
 }
@@ -98,7 +135,7 @@ struct SourceCopy {
     PixelView view;
 };
 
-// A black-bordered copy of the source's [x0, x0+w) x [y0, y0+h): row h and column w stay black.
+// Room for the source's [x0, x0+w) x [y0, y0+h) and a black row h and column w after it.
 void allocate(SourceCopy& copy, int32_t w, int32_t h, int32_t bytes_per_pixel) {
     copy.view.bytes_per_pixel = bytes_per_pixel;
     copy.view.width = w + 1;
@@ -108,14 +145,20 @@ void allocate(SourceCopy& copy, int32_t w, int32_t h, int32_t bytes_per_pixel) {
     copy.view.origin = copy.pixels.data();
 }
 
-// Writes every planned pixel from `src` into `dst`. Rows that take the same source row as the
-// row above are copied from it whole.
-void run(const PixelView& dst, const PixelView& src, const Axis& cols, const Axis& rows) {
-    // The plan is monotonic, so the columns that read something form one run.
-    size_t c0 = 0, c1 = cols.index.size();
+// The plan is monotonic, so the columns that read something form one run [c0, c1).
+bool readable_run(const Axis& cols, size_t& c0, size_t& c1) {
+    c0 = 0;
+    c1 = cols.index.size();
     while (c0 < c1 && cols.index[c0] == Axis::kNone) ++c0;
     while (c1 > c0 && cols.index[c1 - 1] == Axis::kNone) --c1;
-    if (c0 == c1) return;
+    return c0 < c1;
+}
+
+// Writes every planned pixel from `src` into `dst`. Rows that take the same source row as the
+// row above are copied from it whole.
+void run_nearest(const PixelView& dst, const PixelView& src, const Axis& cols, const Axis& rows) {
+    size_t c0, c1;
+    if (!readable_run(cols, c0, c1)) return;
     const int32_t x0 = cols.first + int32_t(c0);
     const size_t n = c1 - c0;
     const int32_t db = dst.bytes_per_pixel, sb = src.bytes_per_pixel;
@@ -162,12 +205,38 @@ void run(const PixelView& dst, const PixelView& src, const Axis& cols, const Axi
     }
 }
 
+// HALFTONE: each channel interpolated between the four source pixels around the sample, along
+// the row first, then between the rows, rounded to nearest.
+void run_halftone(const PixelView& dst, const PixelView& src, const Axis& cols, const Axis& rows) {
+    size_t c0, c1;
+    if (!readable_run(cols, c0, c1)) return;
+    for (size_t r = 0; r < rows.index.size(); ++r) {
+        if (rows.index[r] == Axis::kNone) continue;
+        const uint8_t* upper = src.at(0, rows.index[r]);
+        const uint8_t* lower = src.at(0, rows.next[r]);
+        const double fy = rows.fraction[r];
+        uint8_t* out = dst.at(cols.first, rows.first + int32_t(r));
+        for (size_t c = c0; c < c1; ++c) {
+            const ptrdiff_t a = ptrdiff_t{cols.index[c]} * src.bytes_per_pixel;
+            const ptrdiff_t b = ptrdiff_t{cols.next[c]} * src.bytes_per_pixel;
+            const double fx = cols.fraction[c];
+            uint8_t* q = out + ptrdiff_t(c) * dst.bytes_per_pixel;
+            for (int k = 0; k < 3; ++k) {
+                const double top = upper[a + k] + (upper[b + k] - upper[a + k]) * fx;
+                const double bottom = lower[a + k] + (lower[b + k] - lower[a + k]) * fx;
+                q[k] = uint8_t(std::floor(top + (bottom - top) * fy + 0.5));
+            }
+            if (dst.bytes_per_pixel == 4) q[3] = 0;
+        }
+    }
+}
+
 const uint8_t* lowest_byte(const PixelView& v) {
     return std::min(v.at(0, 0), v.at(0, v.height - 1));
 }
 
 BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc, int32_t sx,
-             int32_t sy, int32_t sw, int32_t sh, DWORD rop) {
+             int32_t sy, int32_t sw, int32_t sh, DWORD rop, bool stretching) {
     PixelView dst;
     const DCObject* source_dc = dc(src_dc);
     if (rop != SRCCOPY || !target(dst_dc, dst) || !source_dc) return FALSE;
@@ -176,9 +245,10 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
     if (!from_screen && !target(src_dc, src)) return FALSE;
     desktop::Desktop* desk = desktop::current_desktop();
     if (from_screen && !desk) return FALSE;
+    const bool halftone = stretching && dc(dst_dc)->stretch_mode == HALFTONE;
 
-    const Planned col_plan = plan_axis(x, w, sx, sw, dst.width);
-    const Planned row_plan = plan_axis(y, h, sy, sh, dst.height);
+    const Planned col_plan = plan_axis(x, w, sx, sw, dst.width, halftone);
+    const Planned row_plan = plan_axis(y, h, sy, sh, dst.height, halftone);
     if (col_plan.source.empty() || row_plan.source.empty()) return TRUE;
 
     Axis cols, rows;
@@ -218,7 +288,7 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
         cols = resolve(col_plan, 0, src.width, Axis::kNone);
         rows = resolve(row_plan, 0, src.height, Axis::kNone);
     }
-    run(dst, src, cols, rows);
+    (halftone ? run_halftone : run_nearest)(dst, src, cols, rows);
     drawn(dst_dc, RECT{cols.first, rows.first, cols.first + int32_t(cols.index.size()),
                        rows.first + int32_t(rows.index.size())});
     return TRUE;
@@ -229,16 +299,18 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
 
 using namespace win32::detail;
 
-// Every stretch mode maps pixels the same way: nearest source pixel, no blending.
+// BLACKONWHITE, WHITEONBLACK and COLORONCOLOR all take the nearest source pixel; HALFTONE
+// interpolates.
 BOOL StretchBlt(HDC dst, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t sx,
                 int32_t sy, int32_t sw, int32_t sh, DWORD rop) {
-    return stretch(dst, x, y, w, h, src, sx, sy, sw, sh, rop);
+    return stretch(dst, x, y, w, h, src, sx, sy, sw, sh, rop, true);
 }
 
-// 1:1; negative extents name the same rectangle from its other corner, in both bitmaps.
+// 1:1 in every stretch mode; negative extents name the same rectangle from its other corner, in
+// both bitmaps.
 BOOL BitBlt(HDC dst, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t sx, int32_t sy,
             DWORD rop) {
-    return stretch(dst, x, y, w, h, src, sx, sy, w, h, rop);
+    return stretch(dst, x, y, w, h, src, sx, sy, w, h, rop, false);
 }
 
 int32_t InvertRect(HDC hdc, const RECT* rect) {
@@ -246,10 +318,8 @@ int32_t InvertRect(HDC hdc, const RECT* rect) {
     if (!rect || !target(hdc, v)) return FALSE;
     // A reversed axis covers (min, max]: one further right or down than the normalised one.
     auto span = [](int64_t a, int64_t b, int32_t limit, int64_t& lo, int64_t& hi) {
-        lo = a <= b ? a : b + 1;
-        hi = a <= b ? b : a + 1;
-        lo = std::max<int64_t>(lo, 0);
-        hi = std::min<int64_t>(hi, limit);
+        lo = std::max<int64_t>(a <= b ? a : b + 1, 0);
+        hi = std::min<int64_t>(a <= b ? b : a + 1, limit);
     };
     int64_t x0, x1, y0, y1;
     span(rect->left, rect->right, v.width, x0, x1);

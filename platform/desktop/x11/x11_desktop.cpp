@@ -292,11 +292,6 @@ std::unique_ptr<X11Desktop> X11Desktop::open(std::string& error, const X11Option
     check_connection(s->c);
 
     quit_signal_fd();
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland && *wayland)
-        std::fputs("magnifier: warning: running under Wayland; other programs' windows may show "
-                   "black\n",
-                   stderr);
     return std::unique_ptr<X11Desktop>(new X11Desktop(std::move(s)));
 }
 

@@ -1,0 +1,253 @@
+// DrawTextA: prefix characters, lines (CR/LF and word breaks), ellipses, placement in the
+// rectangle, the returned height and the rewritten string of DT_MODIFYSTRING.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/win32/detail.h"
+#include "platform/win32/text_face.h"
+#include "platform/win32/text_paint.h"
+
+using namespace win32::detail;
+
+namespace {
+
+// One shown character of a line.
+struct Cell {
+    uint8_t byte = 0;
+    bool hidden = false;     // a trailing lone '&': kept in the string, not shown, no width
+    bool blank = false;      // CR or LF on a single line: the room of a space, nothing drawn
+    bool underline = false;  // the character after a prefix '&'
+};
+
+using Line = std::vector<Cell>;
+
+struct Measure {
+    Strike& strike;
+    int32_t extra;
+    int64_t of(const Cell& c) const {
+        if (c.hidden) return 0;
+        return int64_t(strike.advance(c.blank ? uint8_t(' ') : c.byte)) + extra;
+    }
+    int64_t of(const Line& line) const {
+        int64_t w = 0;
+        for (const Cell& c : line) w += of(c);
+        return w;
+    }
+};
+
+// The characters as shown: without DT_NOPREFIX, '&' hides itself and underlines the next one
+// (the last such one wins), "&&" shows one '&' and a trailing lone '&' shows nothing.
+Line shown_cells(const uint8_t* text, size_t count, bool prefix) {
+    Line cells;
+    cells.reserve(count);
+    size_t underline_at = SIZE_MAX;
+    for (size_t i = 0; i < count; ++i) {
+        Cell c{text[i]};
+        if (prefix && c.byte == '&') {
+            if (i + 1 == count) {
+                c.hidden = true;
+            } else if (text[i + 1] == '&') {
+                ++i;
+            } else {
+                underline_at = cells.size();
+                continue;
+            }
+        }
+        cells.push_back(c);
+    }
+    if (underline_at < cells.size()) cells[underline_at].underline = true;
+    return cells;
+}
+
+// Breaks a paragraph at spaces so that each line fits `width` where it can; a word wider than
+// the line keeps a line of its own. The spaces at a break are dropped.
+void wrap(const Line& para, int64_t width, const Measure& measure, std::vector<Line>& lines) {
+    Line line;
+    int64_t line_width = 0;
+    size_t i = 0;
+    const size_t n = para.size();
+    while (i < n) {
+        const size_t space_from = i;
+        int64_t space_width = 0;
+        while (i < n && para[i].byte == ' ') space_width += measure.of(para[i++]);
+        const size_t word_from = i;
+        int64_t word_width = 0;
+        while (i < n && para[i].byte != ' ') word_width += measure.of(para[i++]);
+        if (!line.empty() && word_from < i && line_width + space_width + word_width > width) {
+            lines.push_back(std::move(line));
+            line.clear();
+            line_width = 0;
+            line.insert(line.end(), para.begin() + ptrdiff_t(word_from), para.begin() + ptrdiff_t(i));
+            line_width = word_width;
+            continue;
+        }
+        line.insert(line.end(), para.begin() + ptrdiff_t(space_from), para.begin() + ptrdiff_t(i));
+        line_width += space_width + word_width;
+    }
+    lines.push_back(std::move(line));
+}
+
+Line dots() { return Line(3, Cell{'.'}); }
+
+// The longest head of `cells` that leaves room for `rest` within `width`.
+size_t fitting(const Line& cells, size_t limit, int64_t room, const Measure& measure) {
+    size_t k = 0;
+    int64_t w = 0;
+    while (k < limit) {
+        const int64_t next = w + measure.of(cells[k]);
+        if (next > room) break;
+        w = next;
+        ++k;
+    }
+    return k;
+}
+
+// DT_END_ELLIPSIS: cut at a character so that the head and "..." fit.
+Line end_ellipsis(const Line& line, int64_t width, const Measure& measure) {
+    const Line tail = dots();
+    Line out(line.begin(),
+             line.begin() + ptrdiff_t(fitting(line, line.size(), width - measure.of(tail), measure)));
+    out.insert(out.end(), tail.begin(), tail.end());
+    return out;
+}
+
+// DT_PATH_ELLIPSIS: keep everything from the last '\' on and as much of the head as fits before
+// the "..."; without a '\' the whole line is the part kept, behind the "...".
+Line path_ellipsis(const Line& line, int64_t width, const Measure& measure) {
+    size_t last = line.size();
+    for (size_t i = line.size(); i-- > 0;)
+        if (line[i].byte == '\\') {
+            last = i;
+            break;
+        }
+    const size_t keep_from = last == line.size() ? 0 : last;
+    const Line tail(line.begin() + ptrdiff_t(keep_from), line.end());
+    const Line middle = dots();
+    const int64_t room = width - measure.of(tail) - measure.of(middle);
+    Line out(line.begin(), line.begin() + ptrdiff_t(fitting(line, keep_from, room, measure)));
+    out.insert(out.end(), middle.begin(), middle.end());
+    out.insert(out.end(), tail.begin(), tail.end());
+    return out;
+}
+
+}  // namespace
+
+int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
+    DCObject* d = dc(hdc);
+    if (!d || !rect || (count != 0 && !text)) return 0;
+    FontObject* f = font(d->font);
+    if (!f) return 0;
+    const size_t length = count < 0 ? std::strlen(text) : size_t(count);
+    if (length == 0) return 0;
+    Strike& strike = strike_of(*f);
+    const StrikeMetrics& m = strike.metrics();
+    const Measure measure{strike, d->char_extra};
+    const int64_t width = int64_t(rect->right) - rect->left;
+    const bool single = (format & DT_SINGLELINE) != 0;
+
+    Line cells = shown_cells(reinterpret_cast<const uint8_t*>(text), length,
+                             (format & DT_NOPREFIX) == 0);
+    std::vector<Line> lines;
+    if (single) {
+        for (Cell& c : cells) c.blank = c.byte == '\r' || c.byte == '\n';
+        lines.push_back(std::move(cells));
+    } else {
+        Line para;
+        for (size_t i = 0; i <= cells.size(); ++i) {
+            const bool end = i == cells.size();
+            if (!end && cells[i].byte != '\r' && cells[i].byte != '\n') {
+                para.push_back(cells[i]);
+                continue;
+            }
+            if (format & DT_WORDBREAK)
+                wrap(para, width, measure, lines);
+            else
+                lines.push_back(para);
+            para.clear();
+            if (end) break;
+            if (cells[i].byte == '\r' && i + 1 < cells.size() && cells[i + 1].byte == '\n') ++i;
+        }
+    }
+
+    // Ellipses, and the rewritten string of the first shortened line.
+    const Line* rewritten = nullptr;
+    if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) {
+        for (Line& line : lines) {
+            if (measure.of(line) <= width) continue;
+            line = (format & DT_PATH_ELLIPSIS) ? path_ellipsis(line, width, measure)
+                                               : end_ellipsis(line, width, measure);
+            if (!rewritten) rewritten = &line;
+        }
+    }
+    if (rewritten && (format & DT_MODIFYSTRING)) {
+        // The caller's buffer holds count + 4 bytes: at most count + 3 characters and the NUL.
+        const size_t n = std::min(rewritten->size(), length + 3);
+        for (size_t i = 0; i < n; ++i) text[i] = char((*rewritten)[i].byte);
+        text[n] = '\0';
+    }
+
+    const int64_t line_height = m.height;
+    int64_t first_top = rect->top;
+    int64_t result = line_height * int64_t(lines.size());
+    if (single && (format & (DT_VCENTER | DT_BOTTOM))) {
+        first_top = (format & DT_VCENTER)
+                        ? int64_t(rect->top) + (int64_t(rect->bottom) - rect->top) / 2 -
+                              line_height / 2
+                        : int64_t(rect->bottom) - line_height;
+        result = first_top + line_height - rect->top;
+    }
+
+    if (format & DT_CALCRECT) {
+        int64_t widest = 0;
+        for (const Line& line : lines) widest = std::max(widest, measure.of(line));
+        rect->right = clamp32(rect->left + widest);
+        rect->bottom = clamp32(rect->top + result);
+        return clamp32(result);
+    }
+
+    PixelView view;
+    if (!target(hdc, view)) return clamp32(result);
+    const RECT whole{0, 0, view.width, view.height};
+    TextPaint paint;
+    paint.color = d->text_color;
+    paint.background = d->bk_color;
+    paint.opaque = d->bk_mode == OPAQUE;
+    paint.clip = (format & DT_NOCLIP) ? whole : intersect(*rect, whole);
+    RECT touched{0, 0, 0, 0};
+    std::vector<uint8_t> bytes, blank;
+    for (size_t i = 0; i < lines.size() && !empty(paint.clip); ++i) {
+        const Line& line = lines[i];
+        const int64_t top = first_top + int64_t(i) * line_height;
+        // An edit control shows no partly visible line below the first.
+        if ((format & DT_EDITCONTROL) && i > 0 && top + line_height > rect->bottom) break;
+        const int64_t reach = line_height + m.ink_radius;
+        if (strike.angle() == 0.0 && (top + reach < paint.clip.top || top - reach >= paint.clip.bottom))
+            continue;
+        bytes.clear();
+        blank.clear();
+        paint.mark_from = paint.mark_to = 0;
+        int64_t pen = 0;
+        for (const Cell& c : line) {
+            const int64_t w = measure.of(c);
+            if (c.underline) {
+                paint.mark_from = pen;
+                paint.mark_to = pen + w;
+            }
+            if (!c.hidden) {
+                bytes.push_back(c.byte);
+                blank.push_back(c.blank ? 1 : 0);
+            }
+            pen += w;
+        }
+        const int64_t line_width = pen;
+        const int64_t left = (format & DT_CENTER)  ? rect->left + (width - line_width) / 2
+                             : (format & DT_RIGHT) ? rect->right - line_width
+                                                   : rect->left;
+        const TextRun run{bytes.data(), bytes.size(), nullptr, d->char_extra, blank.data()};
+        const Baseline base = baseline_frame(strike, left, top, 0, m.ascent);
+        touched = unite(touched, paint_run(view, strike, run, base, line_width, paint));
+    }
+    if (!empty(touched)) drawn(hdc, touched);
+    return clamp32(result);
+}

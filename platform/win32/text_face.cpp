@@ -1,0 +1,447 @@
+// Fonts: Windows face names to free faces through fontconfig, FreeType faces loaded once per file,
+// and the shared strikes with their metrics and rendered glyphs.
+#include "platform/win32/text_face.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_LCD_FILTER_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <numbers>
+#include <string>
+#include <tuple>
+#include <utility>
+
+namespace win32::detail {
+namespace {
+
+// Largest em size or cell height rendered; larger requests are capped (a glyph this size already
+// covers any target the system draws on).
+constexpr int64_t kMaxPixels = 1024;
+// A strike drops its rendered glyphs when they would take more than this.
+constexpr size_t kGlyphBudget = size_t{4} << 20;
+constexpr size_t kCachedStrikes = 32;
+constexpr size_t kCachedMatches = 256;
+// Cell height of a font made with height 0.
+constexpr int64_t kDefaultCell = 16;
+// Horizontal shear of a synthetic italic.
+constexpr double kSlant = 0.2;
+
+// One font file (or one face of a collection), loaded once for the process.
+struct FaceFile {
+    FT_Face face = nullptr;
+    bool bold = false, italic = false, serif = false;
+    // The size and transform last set on the face, so repeated loads skip resetting them.
+    FT_UInt size_x = 0, size_y = 0;
+    FT_Matrix matrix{0x10000, 0, 0, 0x10000};
+};
+
+// A fontconfig answer: which file, and what the matched face already provides.
+struct Match {
+    FaceFile* file = nullptr;
+    bool bold = false, italic = false;
+};
+
+struct StrikeKey {
+    FaceFile* file;
+    FT_UInt size_x, size_y;
+    bool embolden, slant;
+    int32_t escapement;
+    Rendering rendering;
+    int32_t height, ascent, weight;
+    uint8_t italic, underline, strikeout;
+    auto tie() const {
+        return std::tie(file, size_x, size_y, embolden, slant, escapement, rendering, height,
+                        ascent, weight, italic, underline, strikeout);
+    }
+    bool operator==(const StrikeKey& o) const { return tie() == o.tie(); }
+};
+
+class StrikeImpl;
+
+// Process-wide engine state. Never destroyed: strikes held by font objects of the handle table may
+// outlive any static destructor order, and the faces they point to must stay valid.
+struct Engine {
+    FT_Library library = nullptr;
+    std::map<std::pair<std::string, int>, std::unique_ptr<FaceFile>> files;
+    std::map<std::tuple<std::string, int, bool>, Match> matches;
+    std::vector<std::pair<StrikeKey, std::shared_ptr<StrikeImpl>>> strikes;  // oldest first
+
+    Engine() {
+        if (FT_Init_FreeType(&library) != 0) library = nullptr;
+        if (library) FT_Library_SetLcdFilter(library, FT_LCD_FILTER_DEFAULT);
+        FcInit();
+    }
+};
+
+Engine& engine() {
+    static Engine* e = new Engine;
+    return *e;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Windows faces the system and its callers name, mapped to the DejaVu families every install has.
+std::string free_family(const std::string& face) {
+    static const std::pair<const char*, const char*> kFaces[] = {
+        {"lucida console", "DejaVu Sans Mono"}, {"courier new", "DejaVu Sans Mono"},
+        {"courier", "DejaVu Sans Mono"},        {"consolas", "DejaVu Sans Mono"},
+        {"fixedsys", "DejaVu Sans Mono"},       {"terminal", "DejaVu Sans Mono"},
+        {"system", "DejaVu Sans"},              {"ms sans serif", "DejaVu Sans"},
+        {"microsoft sans serif", "DejaVu Sans"}, {"ms shell dlg", "DejaVu Sans"},
+        {"ms shell dlg 2", "DejaVu Sans"},      {"arial", "DejaVu Sans"},
+        {"tahoma", "DejaVu Sans"},              {"verdana", "DejaVu Sans"},
+        {"segoe ui", "DejaVu Sans"},            {"times new roman", "DejaVu Serif"},
+        {"times", "DejaVu Serif"},              {"ms serif", "DejaVu Serif"},
+        {"georgia", "DejaVu Serif"},
+    };
+    const std::string key = lower(face);
+    for (const auto& [name, family] : kFaces)
+        if (key == name) return family;
+    return face;
+}
+
+FaceFile* load_file(const std::string& path, int index) {
+    Engine& e = engine();
+    auto found = e.files.find({path, index});
+    if (found != e.files.end()) return found->second.get();
+    auto file = std::make_unique<FaceFile>();
+    if (!e.library || FT_New_Face(e.library, path.c_str(), index, &file->face) != 0) {
+        file->face = nullptr;
+    } else {
+        if (file->face->charmap == nullptr) FT_Select_Charmap(file->face, FT_ENCODING_UNICODE);
+        file->bold = (file->face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+        file->italic = (file->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+        const std::string family = file->face->family_name ? file->face->family_name : "";
+        file->serif = lower(family).find("serif") != std::string::npos &&
+                      lower(family).find("sans") == std::string::npos;
+    }
+    FaceFile* raw = file.get();
+    e.files.emplace(std::make_pair(path, index), std::move(file));
+    return raw;
+}
+
+Match match_face(const std::string& face, int32_t weight, bool italic) {
+    Engine& e = engine();
+    const std::string family = free_family(face);
+    const int wanted = FcWeightFromOpenType(std::clamp(weight == 0 ? FW_NORMAL : weight, 1, 1000));
+    const auto key = std::make_tuple(family, wanted, italic);
+    if (auto found = e.matches.find(key); found != e.matches.end()) return found->second;
+    if (e.matches.size() >= kCachedMatches) e.matches.clear();
+
+    Match m;
+    FcPattern* pattern = FcPatternCreate();
+    if (!family.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, wanted);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+    if (found) {
+        FcChar8* path = nullptr;
+        int index = 0, got_weight = FC_WEIGHT_REGULAR, got_slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(found, FC_INDEX, 0, &index);
+        FcPatternGetInteger(found, FC_WEIGHT, 0, &got_weight);
+        FcPatternGetInteger(found, FC_SLANT, 0, &got_slant);
+        if (FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch && path)
+            m.file = load_file(reinterpret_cast<const char*>(path), index);
+        m.bold = got_weight >= FC_WEIGHT_DEMIBOLD;
+        m.italic = got_slant != FC_SLANT_ROMAN;
+        FcPatternDestroy(found);
+    }
+    FcPatternDestroy(pattern);
+    if (m.file && !m.file->face) m.file = nullptr;
+    e.matches.emplace(key, m);
+    return m;
+}
+
+int32_t round_div(int64_t num, int64_t den) {
+    return int32_t((2 * num + den) / (2 * den));
+}
+
+Rendering rendering_of(uint8_t quality) {
+    switch (quality) {
+        case ANTIALIASED_QUALITY: return Rendering::Grey;
+        case CLEARTYPE_QUALITY:
+        case CLEARTYPE_NATURAL_QUALITY: return Rendering::Subpixel;
+        default: return Rendering::Aliased;
+    }
+}
+
+class StrikeImpl final : public Strike {
+public:
+    StrikeImpl(const StrikeKey& key, const StrikeMetrics& metrics)
+        : m_key(key), m_metrics(metrics) {
+        m_angle = double(key.escapement) * std::numbers::pi / 1800.0;
+        if (!key.file) return;
+        const double c = std::cos(m_angle), s = std::sin(m_angle);
+        const double k = key.slant ? kSlant : 0.0;
+        // Rotation after shear, in FreeType's y-up space: counter-clockwise on the screen too.
+        m_matrix.xx = FT_Fixed(std::lround(c * 65536.0));
+        m_matrix.xy = FT_Fixed(std::lround((c * k - s) * 65536.0));
+        m_matrix.yx = FT_Fixed(std::lround(s * 65536.0));
+        m_matrix.yy = FT_Fixed(std::lround((s * k + c) * 65536.0));
+    }
+
+    const StrikeMetrics& metrics() const override { return m_metrics; }
+    Rendering rendering() const override { return m_key.rendering; }
+    double angle() const override { return m_angle; }
+
+    int32_t advance(uint8_t byte) override {
+        if (m_has_advance[byte]) return m_advance[byte];
+        int32_t a = m_metrics.ave_width;
+        FT_Face face = m_key.file ? m_key.file->face : nullptr;
+        if (face) {
+            static const FT_Matrix identity{0x10000, 0, 0, 0x10000};
+            if (prepare(identity) && FT_Load_Glyph(face, index_of(byte), load_flags()) == 0) {
+                FT_Pos x = face->glyph->advance.x;
+                if (m_key.embolden) x += embolden_strength();
+                a = int32_t((x + 32) >> 6);
+            }
+        }
+        m_has_advance[byte] = true;
+        m_advance[byte] = a;
+        return a;
+    }
+
+    const GlyphImage& glyph(uint8_t byte) override {
+        if (m_glyphs[byte]) return *m_glyphs[byte];
+        auto image = std::make_unique<GlyphImage>();
+        render(byte, *image);
+        const size_t bytes = image->coverage.size() + sizeof(GlyphImage);
+        if (m_glyph_bytes + bytes > kGlyphBudget) {
+            for (auto& g : m_glyphs) g.reset();
+            m_glyph_bytes = 0;
+        }
+        m_glyph_bytes += bytes;
+        m_glyphs[byte] = std::move(image);
+        return *m_glyphs[byte];
+    }
+
+private:
+    FT_UInt index_of(uint8_t byte) const {
+        return FT_Get_Char_Index(m_key.file->face, unicode_of(byte));
+    }
+
+    FT_Int32 load_flags() const {
+        switch (m_key.rendering) {
+            case Rendering::Aliased: return FT_LOAD_TARGET_MONO;
+            case Rendering::Grey: return FT_LOAD_TARGET_NORMAL;
+            case Rendering::Subpixel: return FT_LOAD_TARGET_LCD;
+        }
+        return FT_LOAD_DEFAULT;
+    }
+
+    // The face is shared by every strike of its file: set this strike's size and transform.
+    bool prepare(const FT_Matrix& matrix) {
+        FaceFile& f = *m_key.file;
+        if (f.size_x != m_key.size_x || f.size_y != m_key.size_y) {
+            if (FT_Set_Pixel_Sizes(f.face, m_key.size_x, m_key.size_y) != 0) {
+                f.size_x = f.size_y = 0;
+                return false;
+            }
+            f.size_x = m_key.size_x;
+            f.size_y = m_key.size_y;
+        }
+        if (std::memcmp(&f.matrix, &matrix, sizeof matrix) != 0) {
+            f.matrix = matrix;
+            FT_Set_Transform(f.face, &f.matrix, nullptr);
+        }
+        return true;
+    }
+
+    FT_Pos embolden_strength() const {
+        FT_Face face = m_key.file->face;
+        return FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
+    }
+
+    void render(uint8_t byte, GlyphImage& out) {
+        FT_Face face = m_key.file ? m_key.file->face : nullptr;
+        if (!face || !prepare(m_matrix)) return;
+        if (FT_Load_Glyph(face, index_of(byte), load_flags()) != 0) return;
+        FT_GlyphSlot slot = face->glyph;
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE && m_key.embolden)
+            FT_Outline_Embolden(&slot->outline, embolden_strength());
+        const FT_Render_Mode mode = m_key.rendering == Rendering::Aliased ? FT_RENDER_MODE_MONO
+                                    : m_key.rendering == Rendering::Grey  ? FT_RENDER_MODE_NORMAL
+                                                                          : FT_RENDER_MODE_LCD;
+        if (FT_Render_Glyph(slot, mode) != 0) return;
+        const FT_Bitmap& b = slot->bitmap;
+        out.channels = b.pixel_mode == FT_PIXEL_MODE_LCD ? 3 : 1;
+        out.width = int32_t(b.width) / out.channels;
+        out.height = int32_t(b.rows);
+        out.left = slot->bitmap_left;
+        out.top = -slot->bitmap_top;
+        const int32_t samples = out.width * out.channels;
+        out.coverage.assign(size_t(samples) * size_t(out.height), 0);
+        for (int32_t y = 0; y < out.height; ++y) {
+            const uint8_t* row = b.buffer + ptrdiff_t(y) * b.pitch;
+            uint8_t* dst = out.coverage.data() + size_t(y) * size_t(samples);
+            for (int32_t x = 0; x < samples; ++x) {
+                if (b.pixel_mode == FT_PIXEL_MODE_MONO)
+                    dst[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+                else if (b.pixel_mode == FT_PIXEL_MODE_GRAY && b.num_grays != 256)
+                    dst[x] = uint8_t(row[x] * 255 / std::max(1, b.num_grays - 1));
+                else
+                    dst[x] = row[x];
+            }
+        }
+    }
+
+    StrikeKey m_key;
+    StrikeMetrics m_metrics;
+    double m_angle = 0;
+    FT_Matrix m_matrix{0x10000, 0, 0, 0x10000};
+    std::array<int32_t, 256> m_advance{};
+    std::array<bool, 256> m_has_advance{};
+    std::array<std::unique_ptr<GlyphImage>, 256> m_glyphs;
+    size_t m_glyph_bytes = 0;
+};
+
+// The face's vertical metrics in font units, as Windows reads them (the OS/2 "win" values).
+struct FaceUnits {
+    int64_t em = 2048, ascent = 1638, descent = 410, average = 1024, max_advance = 2048;
+    int64_t underline_position = -205, underline_thickness = 100;
+    int64_t strikeout_position = 530, strikeout_size = 100;
+    int64_t extent = 2048;  // farthest outline point from the origin, any direction
+};
+
+FaceUnits units_of(FT_Face face) {
+    FaceUnits u;
+    if (!face || face->units_per_EM == 0) return u;
+    u.em = face->units_per_EM;
+    u.ascent = face->ascender;
+    u.descent = -face->descender;
+    u.average = u.em / 2;
+    u.max_advance = face->max_advance_width;
+    u.underline_position = face->underline_position;
+    u.underline_thickness = face->underline_thickness;
+    u.strikeout_position = u.ascent / 3;
+    u.strikeout_size = u.underline_thickness;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+        if (os2->usWinAscent + os2->usWinDescent > 0) {
+            u.ascent = os2->usWinAscent;
+            u.descent = os2->usWinDescent;
+        }
+        if (os2->xAvgCharWidth > 0) u.average = os2->xAvgCharWidth;
+        if (os2->yStrikeoutSize > 0) {
+            u.strikeout_position = os2->yStrikeoutPosition;
+            u.strikeout_size = os2->yStrikeoutSize;
+        }
+    }
+    if (u.ascent + u.descent <= 0) {
+        u.ascent = u.em * 4 / 5;
+        u.descent = u.em / 5;
+    }
+    const FT_BBox& b = face->bbox;
+    u.extent = std::max({std::abs(int64_t(b.xMin)), std::abs(int64_t(b.xMax)),
+                         std::abs(int64_t(b.yMin)), std::abs(int64_t(b.yMax)), u.em});
+    return u;
+}
+
+}  // namespace
+
+uint32_t unicode_of(uint8_t byte) {
+    static const uint16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
+}
+
+Strike& strike_of(FontObject& font) {
+    if (font.engine) return static_cast<Strike&>(*font.engine);
+    Engine& e = engine();
+
+    const bool want_italic = font.italic != 0;
+    const Match m = match_face(font.face, font.weight, want_italic);
+    FT_Face face = m.file ? m.file->face : nullptr;
+    const FaceUnits u = units_of(face);
+
+    // Heights: negative = character (em) height, positive = cell height, 0 = the default cell.
+    StrikeMetrics metrics;
+    int64_t em = 0;
+    const int64_t cell_units = u.ascent + u.descent;
+    if (font.height < 0) {
+        em = std::min<int64_t>(-int64_t(font.height), kMaxPixels);
+        metrics.ascent = round_div(u.ascent * em, u.em);
+        metrics.descent = round_div(u.descent * em, u.em);
+    } else {
+        const int64_t cell = font.height == 0 ? kDefaultCell : std::min<int64_t>(font.height,
+                                                                                 kMaxPixels);
+        em = std::max<int64_t>(1, round_div(cell * u.em, cell_units));
+        metrics.ascent = round_div(u.ascent * cell, cell_units);
+        metrics.descent = int32_t(cell) - metrics.ascent;
+    }
+    metrics.height = metrics.ascent + metrics.descent;
+    metrics.internal_leading = std::max<int32_t>(0, metrics.height - int32_t(em));
+    const int64_t em_x =
+        font.width == 0 ? em
+                        : std::clamp<int64_t>(round_div(std::abs(int64_t(font.width)) * u.em,
+                                                        u.average),
+                                              1, kMaxPixels);
+    metrics.ave_width = std::max(1, round_div(u.average * em_x, u.em));
+    const bool bold_wanted = font.weight >= 600;
+    const bool embolden = bold_wanted && !m.bold;
+    const int32_t bold_px = embolden ? std::max<int32_t>(1, int32_t(em / 24)) : 0;
+    metrics.max_width = std::max(1, round_div(u.max_advance * em_x, u.em)) + bold_px;
+    metrics.weight = font.weight > 0 ? std::min(font.weight, 1000) : (m.bold ? FW_BOLD : FW_NORMAL);
+    metrics.italic = font.italic ? 1 : 0;
+    metrics.underline = font.underline ? 1 : 0;
+    metrics.strikeout = font.strikeout ? 1 : 0;
+    const bool fixed = face && FT_IS_FIXED_WIDTH(face);
+    const uint8_t family = fixed ? 0x30 : (m.file && m.file->serif ? 0x10 : 0x20);
+    metrics.pitch_and_family = uint8_t(family | 0x06 | (fixed ? 0 : 0x01));
+
+    metrics.underline_thickness = std::max(1, round_div(u.underline_thickness * em, u.em));
+    metrics.underline_offset =
+        std::clamp(round_div(-u.underline_position * em, u.em) - metrics.underline_thickness / 2,
+                   1, std::max(1, metrics.descent - metrics.underline_thickness));
+    metrics.strikeout_thickness = std::max(1, round_div(u.strikeout_size * em, u.em));
+    metrics.strikeout_offset =
+        -std::max(1, round_div(u.strikeout_position * em, u.em) +
+                         metrics.strikeout_thickness / 2);
+
+    const bool slant = want_italic && !m.italic;
+    const double reach = double(u.extent) * double(std::max(em, em_x)) / double(u.em);
+    metrics.ink_radius =
+        int32_t(std::ceil(reach * (1.0 + (slant ? kSlant : 0.0)) * std::numbers::sqrt2)) +
+        bold_px + 2;
+
+    int32_t escapement = font.escapement % 3600;
+    if (escapement < 0) escapement += 3600;
+    const StrikeKey key{m.file,         FT_UInt(em_x),   FT_UInt(em),       embolden,
+                        slant,          escapement,      rendering_of(font.quality),
+                        metrics.height, metrics.ascent,  metrics.weight,    metrics.italic,
+                        metrics.underline, metrics.strikeout};
+
+    auto& cache = e.strikes;
+    auto hit = std::find_if(cache.begin(), cache.end(),
+                            [&](const auto& entry) { return entry.first == key; });
+    std::shared_ptr<StrikeImpl> strike;
+    if (hit != cache.end()) {
+        strike = hit->second;
+        cache.erase(hit);
+    } else {
+        strike = std::make_shared<StrikeImpl>(key, metrics);
+        if (cache.size() >= kCachedStrikes) cache.erase(cache.begin());
+    }
+    cache.emplace_back(key, strike);
+    font.engine = strike;
+    return *strike;
+}
+
+}  // namespace win32::detail

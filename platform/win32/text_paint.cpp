@@ -1,0 +1,194 @@
+// Painting runs of text: cell backgrounds, glyph coverage in the three rendering modes, and the
+// underline and strikeout lines, all clipped to the caller's box.
+#include "platform/win32/text_paint.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace win32::detail {
+
+RECT intersect(const RECT& a, const RECT& b) {
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+RECT normalised(const RECT& r) {
+    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                std::max(r.top, r.bottom)};
+}
+
+bool empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+RECT unite(const RECT& a, const RECT& b) {
+    if (empty(a)) return b;
+    if (empty(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+int64_t advance_at(Strike& strike, const TextRun& run, size_t i) {
+    if (run.dx) return run.dx[i];
+    const uint8_t byte = run.blank && run.blank[i] ? uint8_t(' ') : run.bytes[i];
+    return int64_t(strike.advance(byte)) + run.extra;
+}
+
+int64_t run_extent(Strike& strike, const TextRun& run) {
+    int64_t sum = 0;
+    for (size_t i = 0; i < run.count; ++i) sum += advance_at(strike, run, i);
+    return sum;
+}
+
+Baseline baseline_frame(const Strike& strike, int64_t ref_x, int64_t ref_y, int64_t along,
+                        int64_t down) {
+    Baseline b;
+    const double a = strike.angle();
+    if (a != 0.0) {
+        const double c = std::cos(a), s = std::sin(a);
+        b.ux = c;
+        b.uy = -s;
+        b.vx = s;
+        b.vy = c;
+    }
+    b.x = double(ref_x) + double(along) * b.ux + double(down) * b.vx;
+    b.y = double(ref_y) + double(along) * b.uy + double(down) * b.vy;
+    return b;
+}
+
+namespace {
+
+int32_t to_pixel(double v) {
+    return clamp32(int64_t(std::clamp(std::floor(v), -4.0e18, 4.0e18)));
+}
+
+// Pixels whose centres lie in the band s0 <= s < s1, t0 <= t < t1 of the baseline frame.
+RECT fill_band(const PixelView& view, const RECT& clip, const Baseline& b, int64_t s0, int64_t s1,
+               int64_t t0, int64_t t1, COLORREF color) {
+    if (s0 > s1) std::swap(s0, s1);
+    if (s0 == s1 || t0 >= t1) return RECT{0, 0, 0, 0};
+    double min_x = 1e300, min_y = 1e300, max_x = -1e300, max_y = -1e300;
+    for (int64_t s : {s0, s1})
+        for (int64_t t : {t0, t1}) {
+            const double x = b.x + double(s) * b.ux + double(t) * b.vx;
+            const double y = b.y + double(s) * b.uy + double(t) * b.vy;
+            min_x = std::min(min_x, x);
+            max_x = std::max(max_x, x);
+            min_y = std::min(min_y, y);
+            max_y = std::max(max_y, y);
+        }
+    const RECT box = intersect(
+        clip, RECT{to_pixel(min_x) - 1, to_pixel(min_y) - 1, to_pixel(max_x) + 1,
+                   to_pixel(max_y) + 1});
+    if (empty(box)) return RECT{0, 0, 0, 0};
+    const uint8_t blue = GetBValue(color), green = GetGValue(color), red = GetRValue(color);
+    for (int32_t y = box.top; y < box.bottom; ++y) {
+        const double dy = double(y) + 0.5 - b.y;
+        for (int32_t x = box.left; x < box.right; ++x) {
+            const double dx = double(x) + 0.5 - b.x;
+            const double s = dx * b.ux + dy * b.uy;
+            const double t = dx * b.vx + dy * b.vy;
+            if (s < double(s0) || s >= double(s1) || t < double(t0) || t >= double(t1)) continue;
+            uint8_t* p = view.at(x, y);
+            p[0] = blue;
+            p[1] = green;
+            p[2] = red;
+            if (view.bytes_per_pixel == 4) p[3] = 0;
+        }
+    }
+    return box;
+}
+
+uint8_t blend(uint8_t old, uint8_t value, uint8_t cover) {
+    return uint8_t((old * (255 - cover) + value * cover + 127) / 255);
+}
+
+RECT paint_glyph(const PixelView& view, const RECT& clip, const GlyphImage& g, Rendering mode,
+                 int32_t pen_x, int32_t pen_y, COLORREF color) {
+    const int64_t left = int64_t(pen_x) + g.left, top = int64_t(pen_y) + g.top;
+    const RECT box = intersect(clip, RECT{clamp32(left), clamp32(top), clamp32(left + g.width),
+                                          clamp32(top + g.height)});
+    if (empty(box)) return RECT{0, 0, 0, 0};
+    const uint8_t value[3] = {GetRValue(color), GetGValue(color), GetBValue(color)};
+    const int32_t samples = g.width * g.channels;
+    for (int32_t y = box.top; y < box.bottom; ++y) {
+        const uint8_t* row = g.coverage.data() + size_t(y - top) * size_t(samples);
+        for (int32_t x = box.left; x < box.right; ++x) {
+            const uint8_t* c = row + size_t(x - left) * size_t(g.channels);
+            uint8_t* p = view.at(x, y);  // blue, green, red
+            switch (mode) {
+                case Rendering::Aliased:
+                    if (c[0] < 128) continue;
+                    p[2] = value[0];
+                    p[1] = value[1];
+                    p[0] = value[2];
+                    break;
+                case Rendering::Grey:
+                    if (c[0] == 0) continue;
+                    p[2] = blend(p[2], value[0], c[0]);
+                    p[1] = blend(p[1], value[1], c[0]);
+                    p[0] = blend(p[0], value[2], c[0]);
+                    break;
+                case Rendering::Subpixel:
+                    if ((c[0] | c[1] | c[2]) == 0) continue;
+                    p[2] = blend(p[2], value[0], c[0]);
+                    p[1] = blend(p[1], value[1], c[1]);
+                    p[0] = blend(p[0], value[2], c[2]);
+                    break;
+            }
+            if (view.bytes_per_pixel == 4) p[3] = 0;
+        }
+    }
+    return box;
+}
+
+}  // namespace
+
+void fill_box(const PixelView& view, const RECT& box, const RECT& clip, COLORREF color) {
+    const RECT r = intersect(box, clip);
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) view.set(x, y, color);
+}
+
+RECT paint_run(const PixelView& view, Strike& strike, const TextRun& run, const Baseline& base,
+               int64_t extent, const TextPaint& paint) {
+    const StrikeMetrics& m = strike.metrics();
+    RECT touched{0, 0, 0, 0};
+    if (empty(paint.clip)) return touched;
+    if (paint.opaque)
+        touched = fill_band(view, paint.clip, base, 0, extent, -m.ascent, m.descent,
+                            paint.background);
+
+    const int64_t r = m.ink_radius;
+    int64_t pen = 0;
+    for (size_t i = 0; i < run.count; ++i) {
+        const int64_t step = advance_at(strike, run, i);
+        if (!(run.blank && run.blank[i])) {
+            const int32_t x = to_pixel(base.x + double(pen) * base.ux + 0.5);
+            const int32_t y = to_pixel(base.y + double(pen) * base.uy + 0.5);
+            // Glyphs whose ink cannot reach the clip box are neither rendered nor drawn.
+            if (x + r >= paint.clip.left && x - r < paint.clip.right && y + r >= paint.clip.top &&
+                y - r < paint.clip.bottom) {
+                const GlyphImage& g = strike.glyph(run.bytes[i]);
+                touched = unite(touched, paint_glyph(view, paint.clip, g, strike.rendering(), x,
+                                                     y, paint.color));
+            }
+        }
+        pen += step;
+    }
+
+    if (m.underline)
+        touched = unite(touched, fill_band(view, paint.clip, base, 0, extent, m.underline_offset,
+                                           m.underline_offset + m.underline_thickness,
+                                           paint.color));
+    if (m.strikeout)
+        touched = unite(touched, fill_band(view, paint.clip, base, 0, extent, m.strikeout_offset,
+                                           m.strikeout_offset + m.strikeout_thickness,
+                                           paint.color));
+    if (paint.mark_from < paint.mark_to)
+        touched = unite(touched, fill_band(view, paint.clip, base, paint.mark_from, paint.mark_to,
+                                           m.underline_offset,
+                                           m.underline_offset + m.underline_thickness,
+                                           paint.color));
+    return touched;
+}
+
+}  // namespace win32::detail

@@ -88,7 +88,7 @@ void TTimer::fire() {
     const std::chrono::milliseconds interval(m_interval);
     const desktop::TimePoint now = clock_now();
     m_due = scheduled + interval;
-    if (m_due <= now) m_due = now + interval;
+    if (m_due < now) m_due = now + interval;
 }
 
 // ---- TControl ----

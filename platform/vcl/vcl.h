@@ -54,8 +54,8 @@ private:
 
 // Fires OnTimer every Interval milliseconds while Enabled, Interval > 0 and OnTimer is set.
 // A tick is due Interval after the previous tick was due, so ticks do not drift; when a tick
-// comes so late that the next one would already be due, the next is set Interval after the late
-// one ends, so missed ticks are dropped rather than fired in a burst.
+// ends after the next one was due, the next is set Interval after the late one ends, so missed
+// ticks are dropped rather than fired in a burst.
 class TTimer : public TComponent {
 public:
     TTimer();

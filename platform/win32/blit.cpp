@@ -73,11 +73,19 @@ Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_exte
             plan.fraction[slot(i)] = t - double(at);
         }
     } else {
-        // (2l+1)S - 1 can need 65 bits for extreme extents, so the first quotient is taken in 128.
-        const __int128 numerator = __int128(2 * l_low + 1) * S - 1;
+        // (2l+1)S - 1 can need 65 bits for extreme extents; then the first quotient is taken
+        // in 128 bits.
         const int64_t den = 2 * D;
-        int64_t q = int64_t(numerator / den);
-        int64_t r = int64_t(numerator % den);
+        int64_t q, r;
+        if (l_low < (int64_t{1} << 30) && S < (int64_t{1} << 31)) {
+            const int64_t numerator = (2 * l_low + 1) * S - 1;
+            q = numerator / den;
+            r = numerator % den;
+        } else {
+            const __int128 numerator = __int128(2 * l_low + 1) * S - 1;
+            q = int64_t(numerator / den);
+            r = int64_t(numerator % den);
+        }
         const int64_t step_q = (2 * S) / den;
         const int64_t step_r = (2 * S) % den;
         for (int64_t i = 0; i < count; ++i) {
@@ -90,14 +98,10 @@ Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_exte
             }
         }
     }
-    const auto [lo, hi] = std::minmax_element(plan.source.begin(), plan.source.end());
-    plan.lowest = *lo;
-    plan.highest = *hi;
-    if (interpolate) {
-        const auto [nlo, nhi] = std::minmax_element(plan.next.begin(), plan.next.end());
-        plan.lowest = std::min(plan.lowest, *nlo);
-        plan.highest = std::max(plan.highest, *nhi);
-    }
+    // Both sequences are monotonic: their ends bound them.
+    const std::vector<int64_t>& far = interpolate ? plan.next : plan.source;
+    plan.lowest = std::min({plan.source.front(), plan.source.back(), far.front(), far.back()});
+    plan.highest = std::max({plan.source.front(), plan.source.back(), far.front(), far.back()});
     return plan;
 }
 
@@ -155,7 +159,7 @@ bool readable_run(const Axis& cols, size_t& c0, size_t& c1) {
 }
 
 // Writes every planned pixel from `src` into `dst`. Rows that take the same source row as the
-// row above are copied from it whole.
+// row above are copied whole from the first of them.
 void run_nearest(const PixelView& dst, const PixelView& src, const Axis& cols, const Axis& rows) {
     size_t c0, c1;
     if (!readable_run(cols, c0, c1)) return;
@@ -169,7 +173,16 @@ void run_nearest(const PixelView& dst, const PixelView& src, const Axis& cols, c
     }
     std::vector<ptrdiff_t> offsets(n);
     for (size_t i = 0; i < n; ++i) offsets[i] = ptrdiff_t{cols.index[c0 + i]} * sb;
+    // Pixels [wide_begin, wide_end) may be copied as four bytes: their source's fourth byte
+    // lies inside its row and the target's is the next pixel's. Offsets are monotonic, so the
+    // pixels of the source's last column sit at one end.
+    const ptrdiff_t last_column = ptrdiff_t{src.width - 1} * sb;
+    size_t wide_begin = 0, wide_end = n - 1;
+    while (wide_begin < wide_end && offsets[wide_begin] >= last_column) ++wide_begin;
+    while (wide_end > wide_begin && offsets[wide_end - 1] >= last_column) --wide_end;
 
+    // The last row gathered from the source, and which source row it holds. Repeats copy from
+    // it rather than from the row just above, whose stores may not have settled yet.
     const uint8_t* previous_row = nullptr;
     int32_t previous_source = Axis::kNone;
     for (size_t r = 0; r < rows.index.size(); ++r) {
@@ -178,17 +191,26 @@ void run_nearest(const PixelView& dst, const PixelView& src, const Axis& cols, c
         uint8_t* out = dst.at(x0, rows.first + int32_t(r));
         if (sy == previous_source) {
             std::memcpy(out, previous_row, n * db);
-        } else if (contiguous) {
+            continue;
+        }
+        if (contiguous) {
             std::memcpy(out, src.at(cols.index[c0], sy), n * db);
         } else if (db == 3 && sb == 3) {
+            // Four bytes at a time where both the fourth source byte lies inside the source row
+            // and the fourth target byte belongs to the next pixel, which is written after.
             const uint8_t* in = src.at(0, sy);
-            for (size_t i = 0; i < n; ++i) {
-                const uint8_t* p = in + offsets[i];
-                uint8_t* q = out + i * 3;
-                q[0] = p[0];
-                q[1] = p[1];
-                q[2] = p[2];
+            for (size_t i = 0; i < wide_begin; ++i) std::memcpy(out + i * 3, in + offsets[i], 3);
+            size_t i = wide_begin;
+            // Two pixels per eight-byte store; its last two bytes fall on the pixel after.
+            for (; i + 2 < wide_end; i += 2) {
+                uint32_t a, b;
+                std::memcpy(&a, in + offsets[i], 4);
+                std::memcpy(&b, in + offsets[i + 1], 4);
+                const uint64_t pair = (a & 0xFFFFFFu) | (uint64_t{b} << 24);
+                std::memcpy(out + i * 3, &pair, 8);
             }
+            for (; i < wide_end; ++i) std::memcpy(out + i * 3, in + offsets[i], 4);
+            for (size_t i = wide_end; i < n; ++i) std::memcpy(out + i * 3, in + offsets[i], 3);
         } else {
             const uint8_t* in = src.at(0, sy);
             for (size_t i = 0; i < n; ++i) {
@@ -235,6 +257,38 @@ const uint8_t* lowest_byte(const PixelView& v) {
     return std::min(v.at(0, 0), v.at(0, v.height - 1));
 }
 
+// Equal extents map every pixel to the one at a fixed offset, in every stretch mode: copy the
+// rectangle clipped to both pictures, row by row. `dst` and `src` are different pictures.
+void translate(const PixelView& dst, const PixelView& src, int64_t x, int64_t y, int64_t w,
+               int64_t h, int64_t sx, int64_t sy, RECT& area) {
+    const int64_t left = w < 0 ? x + w + 1 : x;
+    const int64_t top = h < 0 ? y + h + 1 : y;
+    const int64_t dx = sx - x, dy = sy - y;  // source = target + offset
+    const int64_t x0 = std::max({left, int64_t{0}, -dx});
+    const int64_t x1 = std::min({left + (w < 0 ? -w : w), int64_t{dst.width}, src.width - dx});
+    const int64_t y0 = std::max({top, int64_t{0}, -dy});
+    const int64_t y1 = std::min({top + (h < 0 ? -h : h), int64_t{dst.height}, src.height - dy});
+    area = RECT{0, 0, 0, 0};
+    if (x0 >= x1 || y0 >= y1) return;
+    const size_t n = size_t(x1 - x0);
+    const int32_t db = dst.bytes_per_pixel, sb = src.bytes_per_pixel;
+    for (int64_t r = y0; r < y1; ++r) {
+        uint8_t* out = dst.at(int32_t(x0), int32_t(r));
+        const uint8_t* in = src.at(int32_t(x0 + dx), int32_t(r + dy));
+        if (db == sb) {
+            std::memcpy(out, in, n * db);
+            continue;
+        }
+        for (size_t i = 0; i < n; ++i, out += db, in += sb) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            if (db == 4) out[3] = 0;
+        }
+    }
+    area = RECT{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
+}
+
 BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc, int32_t sx,
              int32_t sy, int32_t sw, int32_t sh, DWORD rop, bool stretching) {
     PixelView dst;
@@ -245,6 +299,13 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
     if (!from_screen && !target(src_dc, src)) return FALSE;
     desktop::Desktop* desk = desktop::current_desktop();
     if (from_screen && !desk) return FALSE;
+    if (!from_screen && int64_t{w} == sw && int64_t{h} == sh &&
+        lowest_byte(src) != lowest_byte(dst)) {
+        RECT area;
+        translate(dst, src, x, y, w, h, sx, sy, area);
+        drawn(dst_dc, area);
+        return TRUE;
+    }
     const bool halftone = stretching && dc(dst_dc)->stretch_mode == HALFTONE;
 
     const Planned col_plan = plan_axis(x, w, sx, sw, dst.width, halftone);

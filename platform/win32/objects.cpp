@@ -74,7 +74,9 @@ public:
     size_t live() const { return m_live; }
 
 private:
-    static constexpr uint64_t kTag = 0x5;
+    // Low bits clear: a handle value is aligned like the handle types it converts between, so
+    // the conversions HBITMAP -> HGDIOBJ -> HPEN every caller makes are well-defined.
+    static constexpr uint64_t kTag = 0x8;
     static constexpr uint64_t kTagMask = 0xF;
     static constexpr int kKindShift = 4;
     static constexpr int kIndexShift = 8;

@@ -79,7 +79,7 @@ TEST(Objects, BadHandlesAreRejectedByEveryCallFamily) {
     HGDIOBJ made_up = reinterpret_cast<HGDIOBJ>(uintptr_t{0x12345678});
     HGDIOBJ odd = reinterpret_cast<HGDIOBJ>(uintptr_t{0xDEADBEEFCAFEBABEull});
     // Right tag and kind bits, but a slot that does not exist.
-    HGDIOBJ forged = reinterpret_cast<HGDIOBJ>(uintptr_t{0x00000001FFFFFF25ull});
+    HGDIOBJ forged = reinterpret_cast<HGDIOBJ>(uintptr_t{0x00000001FFFFFF28ull});
     // A DC handle passed where an object goes, and the other way round.
     HGDIOBJ dc_as_object = reinterpret_cast<HGDIOBJ>(real.dc);
     HDC bitmap_as_dc = reinterpret_cast<HDC>(real.bitmap);

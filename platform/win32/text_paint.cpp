@@ -75,9 +75,10 @@ RECT fill_band(const PixelView& view, const RECT& clip, const Baseline& b, int64
             min_y = std::min(min_y, y);
             max_y = std::max(max_y, y);
         }
+    // One pixel of margin, added in 64 bits: the corners may lie at the ends of the int32 range.
     const RECT box = intersect(
-        clip, RECT{to_pixel(min_x) - 1, to_pixel(min_y) - 1, to_pixel(max_x) + 1,
-                   to_pixel(max_y) + 1});
+        clip, RECT{clamp32(int64_t{to_pixel(min_x)} - 1), clamp32(int64_t{to_pixel(min_y)} - 1),
+                   clamp32(int64_t{to_pixel(max_x)} + 1), clamp32(int64_t{to_pixel(max_y)} + 1)});
     if (empty(box)) return RECT{0, 0, 0, 0};
     const uint8_t blue = GetBValue(color), green = GetGValue(color), red = GetRValue(color);
     for (int32_t y = box.top; y < box.bottom; ++y) {

@@ -71,9 +71,11 @@ private:
         expect(win32::live_object_count() == before + (h ? 1 : 0), "CreateFontA's object count");
         if (!h) return;
         SelectObject(m_dc, h);
+        const bool replaced = m_font != nullptr;
         DeleteObject(m_font);
         m_font = h;
-        expect(win32::live_object_count() == before, "a replaced font stayed alive");
+        expect(win32::live_object_count() == before + 1 - (replaced ? 1 : 0),
+               "a replaced font stayed alive");
     }
 
     void state() {

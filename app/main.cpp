@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/diagnostics.h"
 #include "app/icon.h"
 #include "app/unit1.h"
 #include "platform/desktop/x11/x11_desktop.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     desktop::set_desktop(x11.get());
     win32::set_application_icons(app::application_icons());
 
+    app::install_diagnostics();
     vcl::Application->Initialize();
     vcl::Application->CreateForm(Form1);
     vcl::Application->Run();

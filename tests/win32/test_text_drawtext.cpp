@@ -1,0 +1,306 @@
+// DrawTextA's rules, computed from our own font's metrics: heights and DT_CALCRECT, line breaks,
+// placement and clipping, prefix characters, the two ellipses and the rewritten string.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/win32/text_canvas.h"
+
+namespace {
+
+using win32::testing::box;
+using win32::testing::kBackgroundColour;
+using win32::testing::TextCanvas;
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr uint8_t kCanary = 0xCC;
+
+// A caller's buffer: the text, its NUL, three more zero bytes (count + 4 in all, what DrawTextA
+// may write), then canary bytes it must never touch.
+struct Buffer {
+    std::vector<char> bytes;
+    size_t count;
+    explicit Buffer(const std::string& s) : bytes(s.size() + 4 + 16, char(kCanary)), count(s.size()) {
+        std::copy(s.begin(), s.end(), bytes.begin());
+        std::fill(bytes.begin() + ptrdiff_t(count), bytes.begin() + ptrdiff_t(count + 4), '\0');
+    }
+    std::string text() const { return std::string(bytes.data()); }
+    bool canary_intact() const {
+        for (size_t i = count + 4; i < bytes.size(); ++i)
+            if (uint8_t(bytes[i]) != kCanary) return false;
+        return true;
+    }
+};
+
+int32_t draw(TextCanvas& c, const std::string& s, RECT r, UINT flags, RECT* after = nullptr) {
+    Buffer b(s);
+    const int32_t h = DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &r, flags);
+    if (after) *after = r;
+    return h;
+}
+
+TEST(DrawText, HeightIsLinesTimesTheCellWithOrWithoutCalcRect) {
+    TextCanvas c;
+    const int32_t h = c.metrics().tmHeight;
+    const int32_t two = c.extent("aaa aaa").cx;
+    struct Case {
+        const char* text;
+        int32_t width;
+        UINT flags;
+        int32_t lines;
+        const char* widest;
+    } cases[] = {
+        {"aaa aaa aaa", two, DT_WORDBREAK, 2, "aaa aaa"},
+        {"aaa aaa aaa", two - 1, DT_WORDBREAK, 3, "aaa"},
+        {"aaa aaa aaa", 5, 0, 1, "aaa aaa aaa"},  // without a word break the line is whole
+        {"a supercalifragilistic b", 5, DT_WORDBREAK, 3, "supercalifragilistic"},
+        {"Line one\r\nLine two", 500, 0, 2, "Line one"},
+        {"one\rtwo\nthree", 500, DT_WORDBREAK, 3, "three"},
+        {"Line one\r\nLine two", 500, DT_SINGLELINE, 1, nullptr},
+        {"Hello", -80, DT_WORDBREAK, 1, "Hello"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        const RECT r{10, 10, 10 + k.width, 60};
+        RECT measured{};
+        const int32_t calc = draw(c, k.text, r, k.flags | DT_NOPREFIX | DT_CALCRECT, &measured);
+        RECT kept{};
+        EXPECT_EQ(draw(c, k.text, r, k.flags | DT_NOPREFIX, &kept), calc);
+        EXPECT_EQ(calc, k.lines * h);
+        EXPECT_EQ(box(kept), box(r));
+        EXPECT_EQ(measured.left, 10);
+        EXPECT_EQ(measured.top, 10);
+        EXPECT_EQ(measured.bottom, 10 + calc);
+        if (k.widest) {
+            EXPECT_EQ(measured.right, 10 + c.extent(k.widest).cx);
+        }
+    }
+    // On one line CR and LF take the room of a space each.
+    RECT single{};
+    draw(c, "Line one\r\nLine two", RECT{10, 10, 20, 20}, DT_SINGLELINE | DT_CALCRECT, &single);
+    EXPECT_EQ(single.right - 10, c.extent("Line one  Line two").cx);
+}
+
+TEST(DrawText, VerticalCentreAndBottomReturnTheOffsetToTheLinesBottom) {
+    TextCanvas c;
+    const int32_t h = c.metrics().tmHeight;
+    const RECT rects[] = {{10, 10, 90, 60}, {5, 20, 95, 65}, {90, 60, 10, 10}, {0, 0, 30, 7}};
+    for (const RECT& r : rects)
+        for (UINT where : {DT_VCENTER, DT_BOTTOM, UINT(DT_TOP)})
+            for (UINT across : {UINT(DT_LEFT), DT_CENTER, DT_RIGHT}) {
+                SCOPED_TRACE(box(r) + " " + std::to_string(where | across));
+                const UINT flags = DT_NOPREFIX | DT_SINGLELINE | where | across;
+                const int32_t top = where == DT_VCENTER ? r.top + (r.bottom - r.top) / 2 - h / 2
+                                    : where == DT_BOTTOM ? r.bottom - h
+                                                         : r.top;
+                const int32_t want = where == DT_TOP ? h : top + h - r.top;
+                RECT measured{};
+                EXPECT_EQ(draw(c, "Line one\r\nLine two", r, flags | DT_CALCRECT, &measured), want);
+                EXPECT_EQ(measured.bottom, r.top + want);
+                EXPECT_EQ(draw(c, "Line one\r\nLine two", r, flags), want);
+            }
+}
+
+TEST(DrawText, LinesSitAtTheirPlaceAndAreClippedUnlessNoClip) {
+    struct Case {
+        RECT rect;
+        UINT flags;
+        const char* text;
+    } cases[] = {
+        {{10, 10, 90, 60}, DT_LEFT, "Hello"},
+        {{10, 10, 90, 60}, DT_CENTER, "Hello"},
+        {{10, 10, 90, 60}, DT_RIGHT, "Hello"},
+        {{10, 10, 90, 60}, DT_LEFT, "The quick brown fox jumps"},
+        {{10, 10, 90, 60}, DT_LEFT | DT_NOCLIP, "The quick brown fox jumps"},
+        {{10, 10, 90, 60}, DT_CENTER | DT_NOCLIP, "The quick brown fox jumps"},
+        {{10, 20, 90, 30}, DT_RIGHT, "The quick brown fox jumps"},
+        {{90, 60, 10, 10}, DT_LEFT, "Hello"},
+        {{90, 60, 10, 10}, DT_LEFT | DT_NOCLIP, "Hello"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(box(k.rect) + " " + std::to_string(k.flags) + " " + k.text);
+        TextCanvas c(200, 100);
+        SetBkMode(c.dc, OPAQUE);
+        SetBkColor(c.dc, kRed);
+        SetTextColor(c.dc, kRed);
+        const SIZE s = c.extent(k.text);
+        const RECT& r = k.rect;
+        const int32_t left = (k.flags & DT_CENTER)  ? r.left + (r.right - r.left - s.cx) / 2
+                             : (k.flags & DT_RIGHT) ? r.right - s.cx
+                                                    : r.left;
+        RECT want{std::max(left, 0), r.top, std::min(left + s.cx, c.width), r.top + s.cy};
+        if (!(k.flags & DT_NOCLIP)) {
+            want = RECT{std::max(want.left, r.left), std::max(want.top, r.top),
+                        std::min(want.right, r.right), std::min(want.bottom, r.bottom)};
+            if (want.left >= want.right || want.top >= want.bottom) want = RECT{0, 0, 0, 0};
+        }
+        EXPECT_EQ(draw(c, k.text, r, k.flags | DT_NOPREFIX | DT_SINGLELINE), s.cy);
+        EXPECT_EQ(box(c.ink()), box(want));
+    }
+}
+
+TEST(DrawText, PrefixCharactersHideUnderlineAndDouble) {
+    TextCanvas c;
+    struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {{"&Save", "Save"}, {"&&", "&"}, {"ab&", "ab"}, {"&Save && E&xit &", "Save & Exit "},
+                 {"&", ""}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        RECT m{};
+        draw(c, k.text, RECT{0, 0, 500, 50}, DT_SINGLELINE | DT_CALCRECT, &m);
+        EXPECT_EQ(m.right, c.extent(k.shown).cx);
+        draw(c, k.text, RECT{0, 0, 500, 50}, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT, &m);
+        EXPECT_EQ(m.right, c.extent(k.text).cx);
+    }
+
+    // The only difference from the literal text is a line under the last prefixed character.
+    TextCanvas with(200, 40), plain(200, 40);
+    for (TextCanvas* t : {&with, &plain}) {
+        SetBkMode(t->dc, TRANSPARENT);
+        SetTextColor(t->dc, kRed);
+    }
+    draw(with, "&Save && E&xit", RECT{10, 5, 190, 35}, DT_SINGLELINE);
+    draw(plain, "Save & Exit", RECT{10, 5, 190, 35}, DT_SINGLELINE | DT_NOPREFIX);
+    const int32_t from = 10 + c.extent("Save & E").cx, to = from + c.extent("x").cx;
+    const int32_t baseline = 5 + c.metrics().tmAscent;
+    int32_t extra = 0;
+    for (int32_t y = 0; y < with.rows; ++y)
+        for (int32_t x = 0; x < with.width; ++x) {
+            if (with.at(x, y) == plain.at(x, y)) continue;
+            ++extra;
+            EXPECT_EQ(with.at(x, y), kRed);
+            EXPECT_GE(x, from);
+            EXPECT_LT(x, to);
+            EXPECT_GE(y, baseline);
+        }
+    EXPECT_GE(extra, to - from - 2);
+}
+
+constexpr UINT kEndEllipsis = 0x1A020;   // single line, edit control, end ellipsis, rewrite
+constexpr UINT kPathEllipsis = 0x16020;  // single line, edit control, path ellipsis, rewrite
+
+TEST(DrawText, EndEllipsisCutsWhereTheHeadAndDotsStillFit) {
+    TextCanvas c;
+    for (int32_t width : {80, 45, 20, 4, 300}) {
+        for (const std::string s : {"The quick brown fox", "Hello", "Line one\r\nLine two"}) {
+            SCOPED_TRACE(s + " in " + std::to_string(width));
+            Buffer b(s);
+            RECT r{10, 10, 10 + width, 40};
+            DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &r, kEndEllipsis | DT_CALCRECT);
+            EXPECT_TRUE(b.canary_intact());
+            // CR and LF measure as spaces on the one line.
+            std::string flat = s;
+            for (char& ch : flat)
+                if (ch == '\r' || ch == '\n') ch = ' ';
+            if (c.extent(flat).cx <= width) {
+                EXPECT_EQ(b.text(), s);
+                continue;
+            }
+            const std::string got = b.text();
+            ASSERT_GE(got.size(), 3u);
+            const std::string head = got.substr(0, got.size() - 3);
+            EXPECT_EQ(got.substr(head.size()), "...");
+            EXPECT_EQ(s.compare(0, head.size(), head), 0);
+            std::string head_flat = flat.substr(0, head.size());
+            if (!head.empty()) {
+                EXPECT_LE(c.extent(head_flat + "...").cx, width);
+            }
+            EXPECT_GT(c.extent(flat.substr(0, head.size() + 1) + "...").cx, width);
+            EXPECT_EQ(r.right, 10 + c.extent(head_flat + "...").cx);
+        }
+    }
+    // Prefix characters are gone from the rewritten text.
+    Buffer b("&Save && E&xit the program");
+    RECT r{0, 0, c.extent("Save & Ex...").cx, 20};
+    DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &r, kEndEllipsis);
+    EXPECT_EQ(b.text(), "Save & Ex...");
+}
+
+TEST(DrawText, PathEllipsisKeepsTheLastSegment) {
+    TextCanvas c;
+    const std::string path = "C:\\Program Files\\Some Folder\\file.txt";
+    for (int32_t width : {80, 150, 30}) {
+        SCOPED_TRACE(width);
+        Buffer b(path);
+        RECT r{10, 10, 10 + width, 40};
+        DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &r, kPathEllipsis);
+        const std::string got = b.text();
+        const std::string tail = "...\\file.txt";
+        ASSERT_GE(got.size(), tail.size());
+        EXPECT_EQ(got.substr(got.size() - tail.size()), tail);
+        const std::string head = got.substr(0, got.size() - tail.size());
+        EXPECT_EQ(path.compare(0, head.size(), head), 0);
+        if (!head.empty()) {
+            EXPECT_LE(c.extent(got).cx, width);
+        }
+        EXPECT_GT(c.extent(path.substr(0, head.size() + 1) + tail).cx, width);
+        EXPECT_TRUE(b.canary_intact());
+    }
+    // Without a '\' the dots go in front and nothing is cut.
+    Buffer b("The quick brown fox jumps over");
+    RECT r{10, 10, 90, 60};
+    DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &r, kPathEllipsis | DT_CALCRECT);
+    EXPECT_EQ(b.text(), "...The quick brown fox jumps over");
+    EXPECT_EQ(r.right, 10 + c.extent(b.text()).cx);
+    EXPECT_TRUE(b.canary_intact());
+}
+
+TEST(DrawText, RewritingNeverGoesPastCountPlusFour) {
+    TextCanvas c(60, 30);
+    std::mt19937 random(7);
+    const char alphabet[] = "ab &\\.\r\nW";
+    for (int i = 0; i < 3000; ++i) {
+        std::string s(random() % 24, ' ');
+        for (char& ch : s) ch = alphabet[random() % (sizeof alphabet - 1)];
+        const UINT flags = (random() % 2 ? kEndEllipsis : kPathEllipsis) |
+                           (random() % 2 ? DT_CALCRECT : 0) | (random() % 2 ? DT_NOPREFIX : 0);
+        Buffer b(s);
+        const int32_t width = int32_t(random() % 120) - 10;
+        RECT r{5, 5, 5 + width, 25};
+        DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &r, flags);
+        ASSERT_TRUE(b.canary_intact()) << s << " flags " << flags << " width " << width;
+        ASSERT_LE(b.text().size(), b.count + 3);
+    }
+    EXPECT_TRUE(c.padding_intact());
+}
+
+TEST(DrawText, AnyInputIsSafe) {
+    TextCanvas c(64, 32);
+    RECT r{10, 10, 90, 60};
+    Buffer empty("");
+    EXPECT_EQ(DrawTextA(c.dc, empty.bytes.data(), 0, &r, DT_CALCRECT | DT_WORDBREAK), 0);
+    EXPECT_EQ(box(r), box(RECT{10, 10, 90, 60}));
+    char hello[] = "Hello";
+    const int32_t h = c.metrics().tmHeight;
+    EXPECT_EQ(DrawTextA(c.dc, hello, -1, &r, DT_SINGLELINE), h);
+    EXPECT_EQ(DrawTextA(c.dc, hello, 5, nullptr, 0), 0);
+    EXPECT_EQ(DrawTextA(nullptr, hello, 5, &r, 0), 0);
+    EXPECT_EQ(DrawTextA(c.dc, nullptr, 5, &r, 0), 0);
+
+    std::string big;
+    for (int i = 0; i < 100000; ++i) big += i % 7 == 0 ? ' ' : char(32 + i % 200);
+    for (UINT flags : {UINT(DT_WORDBREAK), UINT(DT_NOPREFIX), kEndEllipsis, kPathEllipsis,
+                       UINT(DT_WORDBREAK | DT_NOCLIP | DT_CENTER)}) {
+        SCOPED_TRACE(flags);
+        Buffer b(big);
+        RECT area{0, 0, 64, 32};
+        EXPECT_GT(DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &area, flags), 0);
+        EXPECT_TRUE(b.canary_intact());
+    }
+    std::string every;
+    for (int i = 1; i < 256; ++i) every += char(i);
+    for (RECT odd : {RECT{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+                     RECT{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}, RECT{-5, -5, 3, 3}}) {
+        Buffer b(every);
+        DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &odd, DT_WORDBREAK | DT_CENTER | DT_VCENTER);
+        Buffer d(every);
+        DrawTextA(c.dc, d.bytes.data(), int32_t(d.count), &odd, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
+    }
+    EXPECT_TRUE(c.padding_intact());
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "app/unit1.h"
 
+#include <cmath>
+
 #include "app/cursor.h"
 #include "app/keys.h"
 #include "app/window_shape.h"
@@ -78,7 +80,8 @@ void TForm1::Timer1Timer(vcl::TObject*) {
 }
 
 // The frame: the zoom keys, the clear, the screen square around the cursor stretched to the
-// surface, and the present.
+// surface, the overlay (readout of the pixel up and left of the cursor, the centre cell marking
+// it, the border), and the present.
 void TForm1::FormPaint(vcl::TObject*) {
     if (F12Down()) {
         HoldCount = HoldCount + 1;
@@ -100,5 +103,22 @@ void TForm1::FormPaint(vcl::TObject*) {
     const int32_t Side = 100 - 2 * Zoom;
     StretchBlt(Surface->MemDC, 0, 0, 150, 150, ScreenDC, MouseX + Zoom - 50, MouseY + Zoom - 50,
                Side, Side, SRCCOPY);
+    // The probe reads the pixel memory directly: whatever GDI still holds back must land first.
+    GdiFlush();
+    CentreBlue = Surface->ProbePixel(74, 74);
+    const int32_t Red = Surface->ProbedRed();
+    const int32_t Green = Surface->ProbedGreen();
+    Readout = "r" + std::to_string(Red) + " g" + std::to_string(Green) + " b" +
+              std::to_string(CentreBlue);
+    Surface->WriteText(Readout, surface::ExtrudeDown, 1, 30, 130, -1, -1, -1, -1, 0, 64, 0, 0, 0, 0,
+                       -1, -1, -1, 0, 0, 0.0f, 0, "");
+    // One screen pixel's magnified size, rounded half to even (the default rounding mode).
+    CellSize = int32_t(std::nearbyint(150.0 / double(100 - 2 * Zoom)));
+    Surface->DrawLine(74, 74, 74 - CellSize, 74, 0, 0, 64, 128);
+    Surface->DrawLine(74 - CellSize, 74, 74 - CellSize, 74 - CellSize, 0, 64, 0, 128);
+    Surface->DrawLine(74 - CellSize, 74 - CellSize, 74, 74 - CellSize, 64, 0, 0, 128);
+    Surface->DrawLine(74, 74 - CellSize, 74, 74, 0, 64, 0, 128);
+    Surface->DrawShape(0, 0, 149, 149, 5, 5, 5, 5, surface::ShapeRoundRect, surface::FillHollow, 1,
+                       128, 128, 128, 0, 0, 0);
     Surface->Present(Form1->Canvas()->Handle(), 0, 0, 0, 0, 0, 0, 0);
 }

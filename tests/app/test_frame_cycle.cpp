@@ -54,10 +54,7 @@ TEST_F(AppTest, TheWindowGoesBesideTheCursorByTheHalfScreenRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.w << "x" << c.screen.h << " cursor "
                                         << c.cursor.x << "," << c.cursor.y);
-        TearDown();
-        frames.clear();
-        desk = desktop::VirtualDesktop(c.screen);
-        SetUp();
+        restart(c.screen);
         desk.set_cursor(c.cursor);
         create();
         run(15ms);
@@ -94,10 +91,7 @@ TEST_F(AppTest, TheZoomKeysStepEverySeventhCountedPaint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        frames.clear();
-        desk = desktop::VirtualDesktop({1024, 768});
-        SetUp();
+        restart();
         create();
         Zoom = c.start_zoom;
         // Paint k (k >= 1) comes with the tick at 10k ms; its keys go down 5 ms before.

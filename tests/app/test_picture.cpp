@@ -1,5 +1,6 @@
 // The magnified picture: the window shows the source square around the cursor stretched to
-// 150 x 150 by the platform's mapping, with whatever lies off the screen black.
+// 150 x 150 by the platform's mapping, with whatever lies off the screen black (the overlay's
+// pixels are checked on their own).
 #include "tests/app/app_fixture.h"
 
 namespace app_test {
@@ -22,27 +23,20 @@ TEST_F(AppTest, TheWindowShowsTheSourceSquareStretchedByThePlatformMapping) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        frames.clear();
-        desk = desktop::VirtualDesktop({1024, 768});
-        SetUp();
+        restart();
         fill_pattern();
         desk.set_cursor(c.cursor);
         create();
         Zoom = c.zoom;
         run(c.end);
 
-        const int32_t side = 100 - 2 * Zoom;
-        const int32_t sx = MouseX + Zoom - 50, sy = MouseY + Zoom - 50;
         const desktop::VirtualWindow& w = window();
         int32_t mismatches = 0;
         for (int32_t y = 0; y < 150; ++y)
-            for (int32_t x = 0; x < 150; ++x) {
-                const std::array<uint8_t, 3> want = desk.pixel(sx + stretch_source(x, side, 150),
-                                                               sy + stretch_source(y, side, 150));
-                if (w.pixel(x, y) != want && ++mismatches <= 5)
+            for (int32_t x = 0; x < 150; ++x)
+                if (!overlay_pixel(x, y, Zoom) && w.pixel(x, y) != magnified(x, y) &&
+                    ++mismatches <= 5)
                     ADD_FAILURE() << "pixel " << x << "," << y;
-            }
         EXPECT_EQ(mismatches, 0);
     }
 }

@@ -1,7 +1,9 @@
 #include "tests/support/x_client.h"
 
+#include <xcb/randr.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
@@ -223,6 +225,41 @@ std::vector<uint32_t> XClient::property_items(uint32_t window, const std::string
     if (!reply || reply->format != 32) return {};
     const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
     return std::vector<uint32_t>(items, items + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+void XClient::add_monitor(const std::string& name, Rect r, bool primary) {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(m->c, &xcb_randr_id);
+    if (!ext || !ext->present) throw std::runtime_error("XClient: no RandR");
+    Freed version(xcb_randr_query_version_reply(m->c, xcb_randr_query_version(m->c, 1, 5),
+                                                nullptr));
+    m->check();
+    // RRSetMonitor with no outputs, written out by hand: the library's own packing of this
+    // request is too long for the server.
+    struct {
+        uint8_t major, minor;
+        uint16_t length;
+        uint32_t window;
+        xcb_randr_monitor_info_t info;
+    } request{};
+    static_assert(sizeof request == 32);
+    request.window = m->screen->root;
+    request.info.name = m->atom(name);
+    request.info.primary = primary;
+    request.info.x = int16_t(r.x);
+    request.info.y = int16_t(r.y);
+    request.info.width = uint16_t(r.w);
+    request.info.height = uint16_t(r.h);
+    iovec parts[3];
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof request;
+    xcb_protocol_request_t kind{1, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+    const unsigned sequence = xcb_send_request(m->c, XCB_REQUEST_CHECKED, parts + 2, &kind);
+    xcb_generic_error_t* error = xcb_request_check(m->c, xcb_void_cookie_t{sequence});
+    m->check();
+    if (error) {
+        std::free(error);
+        throw std::runtime_error("XClient: RRSetMonitor refused");
+    }
 }
 
 void XClient::destroy_window(uint32_t window) {

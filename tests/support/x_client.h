@@ -47,6 +47,8 @@ public:
     // A property's bytes (format 8) or 32-bit items (format 32); empty when absent.
     std::string property_text(uint32_t window, const std::string& name);
     std::vector<uint32_t> property_items(uint32_t window, const std::string& name);
+    // Declares a RandR monitor named `name` over `r` of the root.
+    void add_monitor(const std::string& name, Rect r, bool primary);
     void destroy_window(uint32_t window);
     // What a window manager sends when the user closes a window.
     void send_delete_window(uint32_t window);

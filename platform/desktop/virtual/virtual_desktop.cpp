@@ -243,6 +243,8 @@ Event VirtualDesktop::wait(TimePoint deadline) {
             m_events.erase(m_events.begin());
         }
     }
+    // Once asked to quit, the process stays asked: every later wait says so too.
+    if (result.kind == EventKind::Quit) m_end = m_now;
     if (result.kind == EventKind::Timeout && m_now == before) {
         if (++m_stalled_waits >= kMaxStalledWaits) {
             m_end = m_now;

@@ -54,7 +54,7 @@ public:
     void script_key(Clock::duration at, int32_t vk, bool down);
 
     // --- Events that wake wait() at time `at` since start_time(). Several at the same time
-    // come out in the order they were posted.
+    // come out in the order they were posted. After a Quit every wait returns Quit.
     void post_expose(Clock::duration at, WindowId window);
     void post_close(Clock::duration at, WindowId window);
     void post_quit(Clock::duration at);

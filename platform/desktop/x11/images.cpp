@@ -49,8 +49,9 @@ ImageTransport::ImageTransport(xcb_connection_t* c, const xcb_screen_t* screen, 
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
     m_shm = try_shm && ext && ext->present;
     // A server may offer the extension yet be unable to reach our memory (a remote display):
-    // the first attach decides.
-    if (m_shm) ensure(m_read, kFirstSegmentBytes);
+    // the first attach decides. Both segments are made now, so that a frame never waits on an
+    // attach (nor blocks on a stalled server before its wait).
+    if (m_shm && ensure(m_read, kFirstSegmentBytes)) ensure(m_put, kFirstSegmentBytes);
 }
 
 ImageTransport::~ImageTransport() {

@@ -1,0 +1,143 @@
+#pragma once
+// Internals of the figure calls (Rectangle, Ellipse, RoundRect, Pie, Chord, Arc): what a call
+// paints with, the box it is given, and the row spans of a rounded box. Every coordinate here is
+// 64-bit, so any int32_t argument is safe, and every loop runs over rows and columns of the target
+// only, never over the figure's own size.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/win32/detail.h"
+
+namespace win32::detail {
+
+// A box in target coordinates with left <= right and top <= bottom, right and bottom excluded.
+struct Box {
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return left >= right || top >= bottom; }
+};
+// A figure's box as the caller gave it: a reversed axis is swapped, not extended.
+Box normalised_box(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+// An inclusive run of pixels [from, to] on one row; empty when from > to.
+struct Run {
+    int64_t from = 1, to = 0;
+    bool empty() const { return from > to; }
+};
+
+// What one figure call paints with: the DC's pixels, its pen and brush and background, resolved
+// once. Runs are clipped to the target here; the touched area is reported when the call ends.
+class Painter {
+public:
+    // False when the DC has nothing to draw into (the call then fails).
+    bool begin(HDC hdc);
+    ~Painter();
+
+    int32_t width() const { return m_view.width; }
+    int32_t height() const { return m_view.height; }
+    // The target's rows [top, bottom] that a figure spanning rows [first, last] may touch.
+    Run rows(int64_t first, int64_t last) const;
+
+    bool has_pen() const { return m_pen_width > 0; }
+    // 0 for a null pen.
+    int64_t pen_width() const { return m_pen_width; }
+    bool has_brush() const { return m_brush != BrushKind::None; }
+
+    void pen_run(int64_t y, Run run);
+    void brush_run(int64_t y, Run run);
+    void pen_pixel(int64_t x, int64_t y) { pen_run(y, Run{x, x}); }
+
+private:
+    enum class BrushKind : uint8_t { None, Solid, Hatch };
+    Run clipped(int64_t y, Run run) const;
+    void solid(int64_t y, Run run, COLORREF color);
+    void touched(int64_t y, Run run);
+
+    HDC m_dc = nullptr;
+    PixelView m_view;
+    int64_t m_pen_width = 0;
+    COLORREF m_pen_color = 0;
+    BrushKind m_brush = BrushKind::None;
+    COLORREF m_brush_color = 0;
+    const uint8_t* m_hatch = nullptr;  // 8 rows, top bit = leftmost pixel of a cell
+    bool m_opaque = false;             // hatch gaps take the background colour
+    COLORREF m_background = 0;
+    RECT m_area{0, 0, 0, 0};           // what was painted, for drawn()
+};
+
+// The row spans of a box whose corners are rounded by an ellipse corner_w wide and corner_h high
+// (sizes already made absolute and at most the box's). Corners as large as the box give an
+// ellipse; corners of 0 or 1 give square ones.
+class RoundedBox {
+public:
+    RoundedBox(const Box& box, int64_t corner_w, int64_t corner_h);
+    const Box& box() const { return m_box; }
+    // Row y's span; empty outside the box.
+    Run row(int64_t y) const;
+    // The pixels of row y that belong to the 1-pixel outline: the span minus the pixels whose
+    // four neighbours are all inside. `inner` is what is left, the inside proper.
+    void outline(int64_t y, Run& left, Run& right, Run& inner) const;
+
+private:
+    Box m_box;
+    uint64_t m_p = 0, m_q = 0;  // corner ellipse's width - 1 and height - 1; 0 when square
+};
+
+// Corner size for RoundRect and CreateRoundRectRgn: absolute, at most the box's size.
+int64_t corner_size(int32_t requested, int64_t box_size);
+
+// Floor and ceiling of n / d for d != 0.
+inline __int128 floor_div(__int128 n, __int128 d) {
+    if (d < 0) n = -n, d = -d;
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+inline __int128 ceil_div(__int128 n, __int128 d) { return -floor_div(-n, d); }
+
+// The pixels of the line from (ax, ay) to (bx, by), both ends included, that lie within `area`:
+// one pixel per column (mostly horizontal lines) or per row, the nearer one to the exact line,
+// the lower coordinate on a tie.
+template <class Plot>
+void line_pixels(int64_t ax, int64_t ay, int64_t bx, int64_t by, const Box& area, Plot plot) {
+    const int64_t dx = bx - ax, dy = by - ay;
+    // v = a + d * (i - i0) / di, rounded half down: ceil((2n - di) / (2 di)).
+    auto nearest = [](int64_t base, int64_t d, int64_t i, int64_t di) {
+        __int128 n = __int128{d} * i, m = di;
+        if (m < 0) n = -n, m = -m;
+        return base + int64_t(ceil_div(2 * n - m, 2 * m));
+    };
+    if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy)) {
+        const int64_t from = std::max(std::min(ax, bx), area.left);
+        const int64_t to = std::min(std::max(ax, bx), area.right - 1);
+        for (int64_t x = from; x <= to; ++x) {
+            const int64_t y = dx == 0 ? ay : nearest(ay, dy, x - ax, dx);
+            if (y >= area.top && y < area.bottom) plot(x, y);
+        }
+    } else {
+        const int64_t from = std::max(std::min(ay, by), area.top);
+        const int64_t to = std::min(std::max(ay, by), area.bottom - 1);
+        for (int64_t y = from; y <= to; ++y) {
+            const int64_t x = nearest(ax, dx, y - ay, dy);
+            if (x >= area.left && x < area.right) plot(x, y);
+        }
+    }
+}
+
+// The path of a wide pen: the 1-pixel path is collected over the target grown by the pen's
+// reach, then every path pixel is widened to a square of the pen's width, centred as the sides
+// of a wide Rectangle are. The reach is capped at the target's size, so a pen wider than the
+// target costs no more than one as wide as the target.
+class WidePath {
+public:
+    WidePath(const Painter& p, int64_t pen_width);
+    const Box& area() const { return m_area; }
+    void add(int64_t y, Run run);
+    void add(int64_t x, int64_t y) { add(y, Run{x, x}); }
+    void stroke(Painter& p) const;
+
+private:
+    Box m_area;
+    int64_t m_out = 0, m_in = 0;  // pixels covered beyond a path pixel, up-left and down-right
+    std::vector<uint8_t> m_mask;  // one byte per pixel of m_area
+};
+
+}  // namespace win32::detail

@@ -1,0 +1,106 @@
+// Painting runs of pixels with a DC's pen and brush, hatch brushes included.
+#include <algorithm>
+
+#include "platform/win32/raster.h"
+
+namespace win32::detail {
+namespace {
+
+// 8x8 hatch cells by HS_ value, aligned to the target's own pixel grid: pixel (x, y) is on a
+// hatch line when bit 7 - x % 8 of row y % 8 is set.
+constexpr uint8_t kHatches[6][8] = {
+    {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00},  // HS_HORIZONTAL
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // HS_VERTICAL
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // HS_FDIAGONAL
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // HS_BDIAGONAL
+    {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08},  // HS_CROSS
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
+};
+
+}  // namespace
+
+bool Painter::begin(HDC hdc) {
+    const DCObject* d = dc(hdc);
+    if (!d || !target(hdc, m_view)) return false;
+    m_dc = hdc;
+    if (const PenObject* p = pen(d->pen); p && p->style != PS_NULL) {
+        m_pen_width = std::max<int64_t>(p->width, 1);
+        m_pen_color = p->color;
+    }
+    if (const BrushObject* b = brush(d->brush)) {
+        if (b->style == BS_SOLID) {
+            m_brush = BrushKind::Solid;
+        } else if (b->style == BS_HATCHED && b->hatch >= 0 && b->hatch < 6) {
+            m_brush = BrushKind::Hatch;
+            m_hatch = kHatches[b->hatch];
+        }
+        m_brush_color = b->color;
+    }
+    m_opaque = d->bk_mode != TRANSPARENT;
+    m_background = d->bk_color;
+    return true;
+}
+
+Painter::~Painter() {
+    if (m_area.left < m_area.right) drawn(m_dc, m_area);
+}
+
+Run Painter::rows(int64_t first, int64_t last) const {
+    return Run{std::max<int64_t>(first, 0), std::min<int64_t>(last, m_view.height - 1)};
+}
+
+Run Painter::clipped(int64_t y, Run run) const {
+    if (y < 0 || y >= m_view.height) return Run{};
+    return Run{std::max<int64_t>(run.from, 0), std::min<int64_t>(run.to, m_view.width - 1)};
+}
+
+void Painter::touched(int64_t y, Run run) {
+    const RECT r{int32_t(run.from), int32_t(y), int32_t(run.to + 1), int32_t(y + 1)};
+    if (m_area.left >= m_area.right) {
+        m_area = r;
+        return;
+    }
+    m_area.left = std::min(m_area.left, r.left);
+    m_area.top = std::min(m_area.top, r.top);
+    m_area.right = std::max(m_area.right, r.right);
+    m_area.bottom = std::max(m_area.bottom, r.bottom);
+}
+
+void Painter::solid(int64_t y, Run run, COLORREF color) {
+    const uint8_t bgr[3] = {GetBValue(color), GetGValue(color), GetRValue(color)};
+    uint8_t* p = m_view.at(int32_t(run.from), int32_t(y));
+    const int32_t step = m_view.bytes_per_pixel;
+    for (int64_t x = run.from; x <= run.to; ++x, p += step) {
+        p[0] = bgr[0];
+        p[1] = bgr[1];
+        p[2] = bgr[2];
+        if (step == 4) p[3] = 0;
+    }
+}
+
+void Painter::pen_run(int64_t y, Run run) {
+    run = clipped(y, run);
+    if (m_pen_width == 0 || run.empty()) return;
+    solid(y, run, m_pen_color);
+    touched(y, run);
+}
+
+void Painter::brush_run(int64_t y, Run run) {
+    run = clipped(y, run);
+    if (m_brush == BrushKind::None || run.empty()) return;
+    if (m_brush == BrushKind::Solid) {
+        solid(y, run, m_brush_color);
+    } else {
+        const uint8_t bits = m_hatch[y % 8];
+        for (int64_t x = run.from; x <= run.to; ++x) {
+            if (bits & (0x80 >> (x % 8))) {
+                m_view.set(int32_t(x), int32_t(y), m_brush_color);
+            } else if (m_opaque) {
+                m_view.set(int32_t(x), int32_t(y), m_background);
+            }
+        }
+    }
+    touched(y, run);
+}
+
+}  // namespace win32::detail

@@ -143,4 +143,21 @@ TEST(TWinCreate, FailedCreationLeavesAHarmlessSurface) {
     }
 }
 
+// Pens, brushes and fonts the drawing operations leave selected in MemDC belong to the
+// surface and go with it.
+TEST(TWinDestroy, FreesThePenBrushAndFontLeftInMemDC) {
+    const size_t objects_before = win32::live_object_count();
+    {
+        TWin s(20, 20);
+        DeleteObject(SelectObject(s.MemDC, CreatePen(PS_SOLID, 3, RGB(1, 2, 3))));
+        const LOGBRUSH brush{BS_HATCHED, RGB(4, 5, 6), HS_CROSS};
+        DeleteObject(SelectObject(s.MemDC, CreateBrushIndirect(&brush)));
+        DeleteObject(SelectObject(
+            s.MemDC, CreateFontA(20, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial")));
+        EXPECT_EQ(win32::live_object_count(), objects_before + 5);
+    }
+    EXPECT_EQ(win32::live_object_count(), objects_before);
+}
+
 }  // namespace

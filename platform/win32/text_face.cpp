@@ -25,9 +25,11 @@ namespace {
 // Largest em size or cell height rendered; larger requests are capped (a glyph this size already
 // covers any target the system draws on).
 constexpr int64_t kMaxPixels = 1024;
-// A strike drops its rendered glyphs when they would take more than this.
+// A strike drops its rendered glyphs when they would take more than this; the cached strikes
+// together drop the glyphs of the least recently used ones beyond the second figure.
 constexpr size_t kGlyphBudget = size_t{4} << 20;
-constexpr size_t kCachedStrikes = 32;
+constexpr size_t kAllGlyphsBudget = size_t{64} << 20;
+constexpr size_t kCachedStrikes = 256;
 constexpr size_t kCachedMatches = 256;
 // Cell height of a font made with height 0.
 constexpr int64_t kDefaultCell = 16;
@@ -65,6 +67,7 @@ struct StrikeKey {
 };
 
 class StrikeImpl;
+void trim_glyphs(const StrikeImpl* keep);
 
 // Process-wide engine state. Never destroyed: strikes held by font objects of the handle table may
 // outlive any static destructor order, and the faces they point to must stay valid.
@@ -73,6 +76,7 @@ struct Engine {
     std::map<std::pair<std::string, int>, std::unique_ptr<FaceFile>> files;
     std::map<std::tuple<std::string, int, bool>, Match> matches;
     std::vector<std::pair<StrikeKey, std::shared_ptr<StrikeImpl>>> strikes;  // oldest first
+    size_t glyph_bytes = 0;  // of every live strike
 
     Engine() {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
@@ -222,14 +226,21 @@ public:
         auto image = std::make_unique<GlyphImage>();
         render(byte, *image);
         const size_t bytes = image->coverage.size() + sizeof(GlyphImage);
-        if (m_glyph_bytes + bytes > kGlyphBudget) {
-            for (auto& g : m_glyphs) g.reset();
-            m_glyph_bytes = 0;
-        }
+        if (m_glyph_bytes + bytes > kGlyphBudget) drop_glyphs();
         m_glyph_bytes += bytes;
+        engine().glyph_bytes += bytes;
         m_glyphs[byte] = std::move(image);
+        if (engine().glyph_bytes > kAllGlyphsBudget) trim_glyphs(this);
         return *m_glyphs[byte];
     }
+
+    void drop_glyphs() {
+        for (auto& g : m_glyphs) g.reset();
+        engine().glyph_bytes -= m_glyph_bytes;
+        m_glyph_bytes = 0;
+    }
+
+    ~StrikeImpl() override { engine().glyph_bytes -= m_glyph_bytes; }
 
 private:
     FT_UInt index_of(uint8_t byte) const {
@@ -310,6 +321,15 @@ private:
     std::array<std::unique_ptr<GlyphImage>, 256> m_glyphs;
     size_t m_glyph_bytes = 0;
 };
+
+// Drops the glyphs of the least recently used cached strikes, all but `keep`'s.
+void trim_glyphs(const StrikeImpl* keep) {
+    Engine& e = engine();
+    for (auto& [key, strike] : e.strikes) {
+        if (e.glyph_bytes <= kAllGlyphsBudget / 2) break;
+        if (strike.get() != keep) strike->drop_glyphs();
+    }
+}
 
 // The face's vertical metrics in font units, as Windows reads them (the OS/2 "win" values).
 struct FaceUnits {

@@ -317,11 +317,15 @@ void X11Desktop::read_screen(Rect r, uint8_t* pixels, ptrdiff_t stride) {
     if (!pixels || r.w <= 0 || r.h <= 0) return;
     // Asking for anything beyond the root is an error, so only the part on the screen is read.
     const Rect on_screen = clip(r, m->root_size.w, m->root_size.h);
-    Rect keep{on_screen.x - r.x, on_screen.y - r.y, on_screen.w, on_screen.h};
-    if (on_screen.w > 0 &&
-        !m->images->read(on_screen, pixels + ptrdiff_t(keep.y) * stride + ptrdiff_t(keep.x) * 3,
-                         stride))
-        keep = Rect{};
+    Rect keep;  // buffer coordinates of what comes from the screen
+    if (on_screen.w > 0) {
+        // Inside the buffer, so the differences fit.
+        keep = Rect{int32_t(int64_t{on_screen.x} - r.x), int32_t(int64_t{on_screen.y} - r.y),
+                    on_screen.w, on_screen.h};
+        if (!m->images->read(on_screen,
+                             pixels + ptrdiff_t(keep.y) * stride + ptrdiff_t(keep.x) * 3, stride))
+            keep = Rect{};
+    }
     blacken_outside(pixels, stride, r.w, r.h, keep);
 }
 

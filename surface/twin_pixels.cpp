@@ -3,6 +3,7 @@
 // Both clamp every coordinate onto the surface, so every write lands on a pixel byte and never
 // on the filler bytes at the end of a row. On a surface without pixels (null Bits) both do
 // nothing at all.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -67,6 +68,7 @@ struct PixelWriter {
 constexpr size_t kBlockBytes = 32;
 constexpr size_t kPeriodBytes = 3 * kBlockBytes;
 typedef uint16_t WordLanes __attribute__((vector_size(kBlockBytes)));
+static_assert(std::endian::native == std::endian::little, "lanes pair bytes low half first");
 
 // The blocks of a run, one per start phase f, made once per call.
 struct RunBlocks {

@@ -41,16 +41,16 @@ struct PixelWriter {
         return uint8_t(uint16_t(uint16_t(old * old_weight) + term[phase]) >> shift);
     }
 
-    void pixel(uint8_t* p) const {
-        if (store) {
-            p[0] = colour[0];
-            p[1] = colour[1];
-            p[2] = colour[2];
-        } else {
-            p[0] = blend(p[0], 0);
-            p[1] = blend(p[1], 1);
-            p[2] = blend(p[2], 2);
-        }
+    void put_colour(uint8_t* p) const {
+        p[0] = colour[0];
+        p[1] = colour[1];
+        p[2] = colour[2];
+    }
+
+    void put_blend(uint8_t* p) const {
+        p[0] = blend(p[0], 0);
+        p[1] = blend(p[1], 1);
+        p[2] = blend(p[2], 2);
     }
 
     bool store;
@@ -255,12 +255,7 @@ void TWin::DrawLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t R, i
     const int32_t dy = Y2 - Y1;
     const PixelWriter writer(R, G, B, Level);
 
-    if (dx == 0 && dy == 0) {
-        ProbeAddr = pixel_address(X1, Y1);
-        writer.pixel(ProbeAddr);
-        return;
-    }
-    if (dy == 0) {
+    if (dy == 0 && dx != 0) {
         // A row run; ProbeAddr stays where it was.
         if (X1 > X2) {
             std::swap(X1, X2);
@@ -272,44 +267,45 @@ void TWin::DrawLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t R, i
         RunAddr += ptrdiff_t(count) * PixelStep;
         return;
     }
-    if (dx == 0) {
-        if (Y1 > Y2) {
-            std::swap(Y1, Y2);
-        }
-        for (int32_t y = Y1; y <= Y2; ++y) {
-            ProbeAddr = pixel_address(X1, y);
-            writer.pixel(ProbeAddr);
-        }
-        return;
-    }
 
-    // Sloped: one pixel per major coordinate from the endpoint with the smaller one; a tie makes
-    // y the major axis. The error term starts at half the minor delta and moves the minor
-    // coordinate one step toward the far endpoint whenever it exceeds the major delta.
+    // Every other line is addressed pixel by pixel from its coordinates: one pixel per major
+    // coordinate from the endpoint with the smaller one, y being the major axis on a tie. A single
+    // point and a vertical line are the y-major lines with no minor delta, drawn top to bottom.
+    // The error term starts at half the minor delta and moves the minor coordinate one step
+    // toward the far endpoint whenever it exceeds the major delta.
     const bool x_major = (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy);
     if (x_major ? X1 > X2 : Y1 > Y2) {
         std::swap(X1, X2);
         std::swap(Y1, Y2);
     }
-    int32_t x = X1;
-    int32_t y = Y1;
-    int32_t& major = x_major ? x : y;
-    int32_t& minor = x_major ? y : x;
     const int32_t major_delta = x_major ? X2 - X1 : Y2 - Y1;
     const int32_t minor_signed = x_major ? Y2 - Y1 : X2 - X1;
     const int32_t minor_delta = minor_signed < 0 ? -minor_signed : minor_signed;
     const int32_t minor_step = minor_signed < 0 ? -1 : 1;
-    int64_t error = minor_delta >> 1;
-    for (int32_t i = 0; i <= major_delta; ++i) {
-        ProbeAddr = pixel_address(x, y);
-        writer.pixel(ProbeAddr);
-        error += minor_delta;
-        if (error > major_delta) {
-            minor += minor_step;
-            error -= major_delta;
+    // Store or blend is chosen once, outside the loop; ProbeAddr ends on the last pixel.
+    const auto draw = [&](auto put) {
+        uint8_t* const bits = Bits;
+        const ptrdiff_t row_bytes = RowBytes;
+        int32_t x = X1;
+        int32_t y = Y1;
+        int32_t& major = x_major ? x : y;
+        int32_t& minor = x_major ? y : x;
+        int64_t error = minor_delta >> 1;
+        uint8_t* p = nullptr;
+        for (int32_t i = 0; i <= major_delta; ++i) {
+            p = bits + ptrdiff_t(y) * row_bytes + ptrdiff_t(3) * x;
+            put(p);
+            error += minor_delta;
+            if (error > major_delta) {
+                minor += minor_step;
+                error -= major_delta;
+            }
+            ++major;
         }
-        ++major;
-    }
+        return p;
+    };
+    ProbeAddr = writer.store ? draw([&](uint8_t* p) { writer.put_colour(p); })
+                             : draw([&](uint8_t* p) { writer.put_blend(p); });
 }
 
 }  // namespace surface

@@ -235,7 +235,7 @@ private:
         if (!before) return;
         before->check_padding("WriteText");
         const bool rect_path = x == -1;
-        const bool draws = rect_path ? effect >= 0 && effect <= 8 : effect >= 0 && effect <= 8;
+        const bool draws = effect >= 0 && effect <= 8;
         if (!draws) {
             before->check_unchanged("WriteText that draws nothing");
             return;

@@ -5,12 +5,12 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "tests/faults/x_faults.h"
-#include "tests/soak/figures.h"
 #include "tests/soak/process_figures.h"
 #include "tests/soak/window_observer.h"
 #include "tests/support/picture.h"
@@ -71,8 +71,10 @@ TEST(Faults, ServerKilledEndsTheProgramWithinATenthOfASecond) {
     run.xvfb.kill_now();
     const auto status = run.magnifier.wait_exit(2000ms);
     const auto took = Clock::now() - killed;
+    const double ms = std::chrono::duration<double, std::milli>(took).count();
+    std::printf("ended %.1f ms after the server was killed\n", ms);
     expect_one_line_failure(run.magnifier, status);
-    EXPECT_LE(took, 100ms) << std::chrono::duration<double, std::milli>(took).count() << " ms";
+    EXPECT_LE(took, 100ms) << ms << " ms";
 }
 
 enum class TakeAway { DestroyWindow, KillClient };
@@ -173,6 +175,8 @@ TEST(Faults, StoppedServerNeitherSpinsNorPilesUpTicks) {
     std::this_thread::sleep_for(1000ms);
     const uint64_t next_second = observer.updates() - at_continue - first_half_second;
 
+    std::printf("CPU while stopped %.3f s; updates in the first 0.5 s after %llu, in the next 1 s %llu\n",
+                cpu_stopped, (unsigned long long)first_half_second, (unsigned long long)next_second);
     EXPECT_LE(cpu_stopped, 0.05) << "CPU seconds used while the server was stopped";
     EXPECT_LE(first_half_second, 60u) << "ticks piled up while the server was stopped";
     EXPECT_GE(next_second, 80u);

@@ -62,17 +62,23 @@ WindowObserver::~WindowObserver() {
     m_thread.join();
 }
 
-// Raw reports come one per rectangle drawn; all of one request but the last carry the "more"
-// flag, so counting the others counts drawing requests, however shaped the window is.
+// Raw reports come one per rectangle drawn, and all of one request but the last carry the "more"
+// flag. Moving the window reports too (its bits are copied to the new place), with the window's
+// new position; a report at the position of the one before is a drawing into the window.
 void WindowObserver::count_updates() {
     xcb_connection_t* c = m_damage->c;
     pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    bool first = true;
+    int16_t last_x = 0, last_y = 0;
     while (!m_stop && !xcb_connection_has_error(c)) {
         poll(&fd, 1, 20);
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-            if ((e->response_type & 0x7f) == m_damage_event &&
-                !(reinterpret_cast<xcb_damage_notify_event_t*>(e)->level & kMore)) {
-                ++m_updates;
+            const auto* n = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
+            if ((e->response_type & 0x7f) == m_damage_event && !(n->level & kMore)) {
+                if (!first && n->geometry.x == last_x && n->geometry.y == last_y) ++m_updates;
+                first = false;
+                last_x = n->geometry.x;
+                last_y = n->geometry.y;
             }
             std::free(e);
         }

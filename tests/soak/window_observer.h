@@ -23,7 +23,7 @@ public:
     WindowObserver(const WindowObserver&) = delete;
     WindowObserver& operator=(const WindowObserver&) = delete;
 
-    // Drawing requests that changed the window's picture so far.
+    // Drawings into the window reported so far: its new pictures; moves do not count.
     uint64_t updates() const { return m_updates.load(); }
     // Throws std::runtime_error if the client is gone.
     ClientResources client_resources();

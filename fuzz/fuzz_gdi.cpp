@@ -117,11 +117,14 @@ private:
                "live object count differs from what the calls made and freed");
     }
 
-    // Any handle value: from the pool (live, stale, stock, null) or made up.
+    // Any handle value: from the pool (live, stale, stock, null) or made up. Made-up values are
+    // aligned like a handle type: a misaligned one is no value a handle variable can hold, and
+    // converting it between handle types would be undefined before the layer ever sees it.
+    static constexpr uintptr_t kAligned = ~uintptr_t{7};
     void* any() {
         const uint8_t tag = m_in.byte();
         if (tag < 224 || m_pool.size() == 1) return m_pool[tag % m_pool.size()];
-        return reinterpret_cast<void*>(uintptr_t(m_in.u32()) | (uintptr_t(m_in.u32()) << 32));
+        return reinterpret_cast<void*>((uintptr_t(m_in.u32()) | (uintptr_t(m_in.u32()) << 32)) & kAligned);
     }
     template <class H>
     H any_as() { return static_cast<H>(any()); }
@@ -136,7 +139,7 @@ private:
     void forge() {
         const uintptr_t v = reinterpret_cast<uintptr_t>(any());
         const uint8_t how = m_in.byte();
-        const uintptr_t bit = uintptr_t{1} << (how % 64);
+        const uintptr_t bit = uintptr_t{1} << (3 + how % 61);
         remember(reinterpret_cast<void*>(v ^ bit));
     }
 
@@ -154,7 +157,7 @@ private:
         bh.biSize = shape & 1 ? uint32_t(m_in.i32()) : 40;
         int32_t w = m_in.i32(), hgt = m_in.i32();
         const int64_t aw = std::abs(int64_t{w}), ah = std::abs(int64_t{hgt});
-        if (aw * ah > kSmallPixels && aw * ah * 4 <= kMaxPixelBytes) {
+        if (aw * ah > kSmallPixels && aw * ah <= kMaxPixelBytes / 4) {
             w %= 64;
             hgt %= 64;
         }
@@ -175,7 +178,7 @@ private:
                    row_bytes * std::abs(int64_t{bh.biHeight}) <= kMaxPixelBytes,
                "CreateDIBSection made a bitmap it should have refused");
         GdiModel::Object o{ObjectKind::Bitmap};
-        if (bits) {
+        if (!(shape & 128)) {
             o.pixels = fuzz::Pixels{static_cast<uint8_t*>(bits), row_bytes, bh.biWidth,
                                     int32_t(std::abs(int64_t{bh.biHeight})), bh.biBitCount / 8,
                                     bh.biHeight > 0};

@@ -62,7 +62,7 @@ private:
     const uint8_t* m_hatch = nullptr;  // 8 rows, top bit = leftmost pixel of a cell
     bool m_opaque = false;             // hatch gaps take the background colour
     COLORREF m_background = 0;
-    RECT m_area{0, 0, 0, 0};           // what was painted, for drawn()
+    RECT m_area{0, 0, 0, 0};  // what was painted, for drawn()
 };
 
 // The row spans of a box whose corners are rounded by an ellipse corner_w wide and corner_h high

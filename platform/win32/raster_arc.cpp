@@ -47,9 +47,7 @@ public:
     Vec last() const { return m_last; }
     bool full() const { return m_full; }
 
-    bool on_arc(int64_t x, int64_t y) const {
-        return m_full || !before(m_to, offset(x, y));
-    }
+    bool on_arc(int64_t x, int64_t y) const { return m_full || !before(m_to, offset(x, y)); }
     // The outline's step from pixel p to the next one counter-clockwise, q, is part of the arc.
     bool step_on_arc(Vec p, Vec q) const {
         if (!on_arc(p.x, p.y) || !on_arc(q.x, q.y)) return false;
@@ -59,7 +57,8 @@ public:
 private:
     // Doubled coordinates: the true centre of a box with an even side lies between pixels.
     static Vec ray(const Box& b, int32_t x, int32_t y) {
-        return Vec{2 * int64_t{x} - (b.left + b.right - 1), 2 * int64_t{y} - (b.top + b.bottom - 1)};
+        return Vec{2 * int64_t{x} - (b.left + b.right - 1),
+                   2 * int64_t{y} - (b.top + b.bottom - 1)};
     }
     Vec offset(int64_t x, int64_t y) const { return Vec{x - m_centre.x, y - m_centre.y}; }
     // 0 for directions within half a turn counter-clockwise of the start ray, else 1.
@@ -81,7 +80,7 @@ private:
     // axes' ends for the thinnest ellipses.
     Vec find(Vec dir, bool first) const {
         const Box& b = m_ellipse.box();
-        std::vector<int64_t> rows = {b.top, b.top + 1, b.bottom - 2, b.bottom - 1,
+        std::vector<int64_t> rows = {b.top,          b.top + 1,  b.bottom - 2,  b.bottom - 1,
                                      m_centre.y - 1, m_centre.y, m_centre.y + 1};
         const long double a = (b.right - b.left - 1) / 2.0L, c = (b.bottom - b.top - 1) / 2.0L;
         if (a > 0 && c > 0) {
@@ -91,9 +90,10 @@ private:
             const long double qa = dx * dx / (a * a) + dy * dy / (c * c);
             const long double qb = 2 * (ox * dx / (a * a) + oy * dy / (c * c));
             const long double qc = ox * ox / (a * a) + oy * oy / (c * c) - 1;
-            const long double s = (-qb + std::sqrt(std::max(qb * qb - 4 * qa * qc, 0.0L))) / (2 * qa);
-            const long double y = std::clamp(m_centre.y + s * dy, (long double)b.top,
-                                             (long double)(b.bottom - 1));
+            const long double s =
+                (-qb + std::sqrt(std::max(qb * qb - 4 * qa * qc, 0.0L))) / (2 * qa);
+            const long double y =
+                std::clamp(m_centre.y + s * dy, (long double)b.top, (long double)(b.bottom - 1));
             for (int64_t k = -4; k <= 4; ++k) rows.push_back(int64_t(std::llround(y)) + k);
         }
         bool found = false;
@@ -101,8 +101,8 @@ private:
         auto consider = [&](int64_t x, int64_t y) {
             const Vec v = offset(x, y);
             if (!first && !on_arc(x, y)) return;
-            if (!found || (first ? before(v, offset(best.x, best.y))
-                                 : before(offset(best.x, best.y), v))) {
+            if (!found ||
+                (first ? before(v, offset(best.x, best.y)) : before(offset(best.x, best.y), v))) {
                 best = Vec{x, y};
                 found = true;
             }
@@ -118,7 +118,8 @@ private:
                 consider(r.to, y);
                 for (int64_t k = -1; k <= 1; ++k) consider(clamped(m_centre.x + k), y);
                 if (dir.y != 0) {
-                    const int64_t x = m_centre.x +
+                    const int64_t x =
+                        m_centre.x +
                         int64_t(std::clamp<i128>(floor_div(i128{dir.x} * (y - m_centre.y), dir.y),
                                                  r.from - m_centre.x, r.to - m_centre.x));
                     consider(clamped(x), y);

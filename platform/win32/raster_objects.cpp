@@ -16,13 +16,10 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
     if (!brush) return nullptr;
     switch (brush->lbStyle) {
         case BS_SOLID:
-        case BS_NULL:
-            return add(BrushObject{brush->lbStyle, brush->lbColor, 0});
+        case BS_NULL: return add(BrushObject{brush->lbStyle, brush->lbColor, 0});
         case BS_HATCHED:
             if (brush->lbHatch > uintptr_t(HS_DIAGCROSS)) return nullptr;
-            return add(BrushObject{BS_HATCHED, brush->lbColor,
-                                   int32_t(brush->lbHatch)});
-        default:
-            return nullptr;
+            return add(BrushObject{BS_HATCHED, brush->lbColor, int32_t(brush->lbHatch)});
+        default: return nullptr;
     }
 }

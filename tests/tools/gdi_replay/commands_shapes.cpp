@@ -78,7 +78,8 @@ void bands(Context& c, const Args& a) {
     const int32_t fill[3] = {int_arg(a, 5), int_arg(a, 6), int_arg(a, 7)};
     const int32_t to[3] = {int_arg(a, 8), int_arg(a, 9), int_arg(a, 10)};
     const int32_t pen_width = int_arg(a, 11);
-    const int32_t cw = a.size() == 14 ? int_arg(a, 12) : 0, ch = a.size() == 14 ? int_arg(a, 13) : 0;
+    const int32_t cw = a.size() == 14 ? int_arg(a, 12) : 0,
+                  ch = a.size() == 14 ? int_arg(a, 13) : 0;
     c.expect(format("bands %s (%d,%d,%d,%d) fill (%d,%d,%d) pen (%d,%d,%d) penwidth %d",
                     kind.c_str(), l, t, r, b, fill[0], fill[1], fill[2], to[0], to[1], to[2],
                     pen_width));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <numbers>
@@ -82,6 +83,8 @@ struct Engine {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
         if (library) FT_Library_SetLcdFilter(library, FT_LCD_FILTER_DEFAULT);
         FcInit();
+        // Fontconfig keeps process-wide state of its own; nothing asks it anything during exit.
+        std::atexit([] { FcFini(); });
     }
 };
 

@@ -581,7 +581,7 @@ TEST(WriteText, MemoryStaysFlatOverManyCalls) {
         auto call = [&](int i) { write(s.w, "r" + std::to_string(i % 256) + " g34 b56", a); };
         for (int i = 0; i < 2000; ++i) call(i);
         const size_t objects = win32::live_object_count();
-        const size_t memory = resident_bytes();
+        [[maybe_unused]] const size_t memory = resident_bytes();
         for (int i = 0; i < 100000; ++i) call(i);
         EXPECT_EQ(win32::live_object_count(), objects);
 #ifndef WRITETEXT_ASAN

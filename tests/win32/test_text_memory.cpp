@@ -34,7 +34,7 @@ size_t resident_bytes() {
 void stays_flat(const std::function<void(int)>& call) {
     for (int i = 0; i < 2000; ++i) call(i);  // caches filled
     const size_t objects = win32::live_object_count();
-    const size_t memory = resident_bytes();
+    [[maybe_unused]] const size_t memory = resident_bytes();
     for (int i = 0; i < 100000; ++i) call(i);
     EXPECT_EQ(win32::live_object_count(), objects);
 #ifndef TEXT_TEST_ASAN

@@ -63,10 +63,12 @@ Picture scene() {
             p.set(x, y, c.r, c.g, c.b);
         }
     constexpr int32_t kTile = 4, kTiles = 12;
-    const int32_t x0 = kPointerX - kTile * kTiles / 2, y0 = kPointerY - kTile * kTiles / 2;
+    // Shifted so that the pixel up and left of the pointer, the one the readout reports, lies
+    // inside a tile rather than on a seam.
+    const int32_t x0 = kPointerX - kTile * kTiles / 2 - 2, y0 = kPointerY - kTile * kTiles / 2 - 2;
     for (int32_t ty = 0; ty < kTiles; ++ty)
         for (int32_t tx = 0; tx < kTiles; ++tx) {
-            const Rgb c = hue((tx * 5 + ty * 3) % kTiles / double(kTiles), 0.9, 1.0);
+            const Rgb c = hue((tx * 5 + ty * 3) % kTiles / double(kTiles), 0.45, 1.0);
             for (int32_t y = 0; y < kTile; ++y)
                 for (int32_t x = 0; x < kTile; ++x) {
                     const bool seam = x == kTile - 1 || y == kTile - 1;
@@ -109,7 +111,9 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         write_png(x.read_screen(kShot), argv[2]);
 
+        // Held for several ticks: the program polls the keys, it does not wait for their events.
         x.key(test_support::kKeyF10, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         x.key(test_support::kKeyF10, false);
         const auto status = magnifier.wait_exit(std::chrono::seconds(5));
         if (!status || !status->exited || status->code != 0)

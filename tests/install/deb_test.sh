@@ -27,12 +27,22 @@ names=" $(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' | tr '\n' ' ') "
 for pkg in libxcb1 libfreetype6 libc6; do
   [[ $names == *" $pkg "* ]] || fail "Depends '$depends' lacks $pkg"
 done
-# Every library the binary needs must come from a package the Depends line names.
+# Every library the binary needs must come from a package the Depends line names. dpkg knows a
+# file by the path its package ships, which on a merged /usr may differ from the loader's.
+owner_of() {
+  local p
+  for p in "$1" "$(readlink -f "$1")" "/usr$1" "${1#/usr}"; do
+    dpkg -S "$p" 2>/dev/null | sed -n '1s/[:,].*//p' | grep . && return 0
+  done
+  return 1
+}
+binary=$build/app/magnifier
+libraries=$(ldd "$binary")
 while read -r soname; do
-  owner=$(dpkg -S "*/$soname" 2>/dev/null | sed -n '1s/:.*//p')
-  [ -n "$owner" ] || fail "no Debian package owns $soname"
-  [[ $names == *" ${owner%%,*} "* ]] || fail "Depends '$depends' lacks $owner (for $soname)"
-done < <(readelf -d "$build/app/magnifier" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  path=$(awk -v s="$soname" '$1 == s {print $3}' <<<"$libraries")
+  owner=$(owner_of "$path") || fail "no Debian package owns $soname ($path)"
+  [[ $names == *" $owner "* ]] || fail "Depends '$depends' lacks $owner (for $soname)"
+done < <(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/bin/magnifier ./usr/share/man/man1/magnifier.1 \

@@ -12,9 +12,12 @@ namespace desktop::x11 {
 namespace {
 
 int g_pipe[2] = {-1, -1};
+// Checked without a system call; the pipe only wakes a sleeping poll.
+volatile sig_atomic_t g_arrived = 0;
 
 void on_quit_signal(int) {
     const int saved = errno;
+    g_arrived = 1;
     const char byte = 1;
     ssize_t ignored = write(g_pipe[1], &byte, 1);  // a full pipe already says "quit"
     (void)ignored;
@@ -42,12 +45,12 @@ int quit_signal_fd() {
 }
 
 bool take_quit_signal() {
-    const int fd = quit_signal_fd();
-    if (fd < 0) return false;
-    bool any = false;
+    if (!g_arrived) return false;
+    g_arrived = 0;
     char buffer[64];
-    while (read(fd, buffer, sizeof buffer) > 0) any = true;
-    return any;
+    while (read(quit_signal_fd(), buffer, sizeof buffer) > 0) {
+    }
+    return true;
 }
 
 }  // namespace desktop::x11

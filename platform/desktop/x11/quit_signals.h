@@ -6,7 +6,7 @@ namespace desktop::x11 {
 
 // Installs the handlers (once per process) and returns the pipe's read end.
 int quit_signal_fd();
-// Empties the pipe; true if a signal had arrived.
+// True (once) if a signal has arrived since the last call; no system call when none has.
 bool take_quit_signal();
 
 }  // namespace desktop::x11

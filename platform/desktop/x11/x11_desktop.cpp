@@ -228,8 +228,11 @@ struct X11Desktop::State {
         }
     }
 
-    void drain_events() {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+    // Handles the events the library holds; with `read_socket`, also those waiting on the
+    // socket (only worth a system call when poll said so).
+    void drain_events(bool read_socket) {
+        while (xcb_generic_event_t* e =
+                   read_socket ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c)) {
             handle(e);
             std::free(e);
         }
@@ -418,12 +421,13 @@ TimePoint X11Desktop::now() { return Clock::now(); }
 Event X11Desktop::wait(TimePoint deadline) {
     xcb_flush(m->c);
     pollfd fds[2] = {{xcb_get_file_descriptor(m->c), POLLIN, 0}, {quit_signal_fd(), POLLIN, 0}};
+    bool readable = false;
     for (;;) {
         if (m->quit || take_quit_signal()) {
             m->quit = true;  // every later wait says so too
             return Event{EventKind::Quit, 0};
         }
-        m->drain_events();
+        m->drain_events(readable);
         if (!m->closed.empty()) {
             const xcb_window_t w = m->closed.front();
             m->closed.erase(m->closed.begin());
@@ -441,8 +445,11 @@ Event X11Desktop::wait(TimePoint deadline) {
         const auto left = std::min<Clock::duration>(deadline - now, std::chrono::hours(1));
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         const timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
-        if (ppoll(fds, 2, &timeout, nullptr) < 0 && errno != EINTR)
-            end_process("cannot wait for the X server");
+        if (ppoll(fds, 2, &timeout, nullptr) < 0) {
+            if (errno != EINTR) end_process("cannot wait for the X server");
+            fds[0].revents = fds[1].revents = 0;
+        }
+        readable = fds[0].revents != 0;
     }
 }
 

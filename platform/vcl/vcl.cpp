@@ -52,8 +52,6 @@ TTimer::TTimer() {
 
 TTimer::~TTimer() { std::erase(timers(), this); }
 
-const std::vector<TTimer*>& live_timers() { return timers(); }
-
 void TTimer::SetInterval(uint32_t value) {
     if (value == m_interval) return;
     m_interval = value;

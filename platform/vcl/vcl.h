@@ -37,18 +37,15 @@ public:
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 
-    TComponent* Owner() const { return m_owner; }
     // Takes ownership of `component` and returns it.
     template <class T>
     T* InsertComponent(std::unique_ptr<T> component) {
         T* raw = component.get();
-        raw->m_owner = this;
         m_components.push_back(std::move(component));
         return raw;
     }
 
 private:
-    TComponent* m_owner = nullptr;
     std::vector<std::unique_ptr<TComponent>> m_components;
 };
 
@@ -85,8 +82,6 @@ private:
     uint32_t m_generation = 0;  // moves on whenever the timer is re-armed
 };
 
-// The timers that exist, oldest first (the loop dispatches from here).
-const std::vector<TTimer*>& live_timers();
 
 class TControl : public TComponent {
 public:

@@ -6,6 +6,7 @@ MAGNIFIER_PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb clang libclang-rt-14-dev
+  libpng-dev dpkg-dev groff-base
 )
 
 # Installs what is missing (as root), or names the command to run and stops (as a user).

@@ -198,15 +198,23 @@ void move_to(Context& c, const Args& a) {
     need(a, 2, "moveto");
     const int32_t x = int_arg(a, 0), y = int_arg(a, 1);
     POINT prev{};
+    const bool prev_from_font = c.position_from_font;
     const BOOL ok = MoveToEx(c.dc, x, y, &prev);
-    c.expect(format("MoveToEx(%d,%d) -> %d prev=(%d,%d)", x, y, ok, prev.x, prev.y));
+    c.position_from_font = false;
+    if (prev_from_font)
+        c.expect_tokens("MoveToEx", {format("MoveToEx(%d,%d) -> %d", x, y, ok)});
+    else
+        c.expect(format("MoveToEx(%d,%d) -> %d prev=(%d,%d)", x, y, ok, prev.x, prev.y));
 }
 
 void get_cp(Context& c, const Args& a) {
     need(a, 0, "getcp");
     POINT p{};
     if (!GetCurrentPositionEx(c.dc, &p)) throw Failure("GetCurrentPositionEx failed");
-    c.expect(format("GetCurrentPositionEx -> (%d,%d)", p.x, p.y));
+    if (c.position_from_font)
+        c.expect_tokens("GetCurrentPositionEx", {"->"});
+    else
+        c.expect(format("GetCurrentPositionEx -> (%d,%d)", p.x, p.y));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 using namespace replay;
 
-enum class Outcome { Passed, Failed, Unsupported };
+enum class Outcome { Passed, Failed, Unsupported, NotCompared };
 
 std::vector<std::string> read_lines(const std::string& path) {
     std::vector<std::string> lines;
@@ -95,6 +95,16 @@ Outcome run_case(const Case& c, const std::string& dir) {
         std::printf("%s: differs: row padding written in row %d\n", c.name.c_str(), row);
         return Outcome::Failed;
     }
+    if (!ctx.pixels_not_compared.empty()) {
+        if (!ctx.problems.empty()) {
+            std::printf("%s: differs in log: %s (%zu mismatches)\n", c.name.c_str(),
+                        ctx.problems.front().c_str(), ctx.problems.size());
+            return Outcome::Failed;
+        }
+        std::printf("%s: log match, picture not compared (%s)\n", c.name.c_str(),
+                    ctx.pixels_not_compared.c_str());
+        return Outcome::NotCompared;
+    }
     const Outcome o = compare(c.name, picture_of(ctx), want);
     if (o != Outcome::Passed) return o;
     if (!ctx.problems.empty()) {
@@ -124,7 +134,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gdi-replay: cannot read %s\n", argv[1]);
         return 2;
     }
-    int passed = 0, failed = 0, unsupported = 0;
+    int passed = 0, failed = 0, unsupported = 0, not_compared = 0;
     for (const std::string& line : read_lines(argv[1])) {
         if (line.empty() || line[0] == '#') continue;
         const std::string name = line.substr(0, line.find_first_of(" \t"));
@@ -140,7 +150,10 @@ int main(int argc, char** argv) {
             std::printf("%s: failed: %s\n", name.c_str(), e.what());
             o = Outcome::Failed;
         }
-        (o == Outcome::Passed ? passed : o == Outcome::Failed ? failed : unsupported)++;
+        (o == Outcome::Passed        ? passed
+         : o == Outcome::Failed      ? failed
+         : o == Outcome::NotCompared ? not_compared
+                                     : unsupported)++;
     }
     for (size_t i = 0; i < patterns.size(); ++i) {
         if (!pattern_used[i]) {
@@ -148,6 +161,7 @@ int main(int argc, char** argv) {
             ++failed;
         }
     }
-    std::printf("%d passed, %d failed, %d unsupported\n", passed, failed, unsupported);
+    std::printf("%d passed, %d failed, %d unsupported, %d pictures not compared\n", passed, failed,
+                unsupported, not_compared);
     return failed > 0 ? 1 : 0;
 }

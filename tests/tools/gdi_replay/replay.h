@@ -69,6 +69,11 @@ public:
     void expect_tokens(const std::string& key, const std::vector<std::string>& tokens);
 
     std::vector<std::string> problems;
+    // Set by commands whose pixels depend on the font (text): why the picture is not compared.
+    std::string pixels_not_compared;
+    // Set once text under TA_UPDATECP has moved the current position by its extent, which differs
+    // between fonts; cleared by the next MoveToEx.
+    bool position_from_font = false;
 
 private:
     const std::string* next_logged(const std::string& key);

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct ReadCase {
     std::string name;
     desktop::Rect r;
 };
+
+inline void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 inline std::vector<ReadCase> read_cases(desktop::Size s) {
     return {

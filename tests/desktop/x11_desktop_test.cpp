@@ -90,6 +90,10 @@ struct ReadParam {
     bool shm;
 };
 
+void PrintTo(const ReadParam& p, std::ostream* os) {
+    *os << p.c.name << (p.shm ? " shm" : " plain");
+}
+
 class X11DesktopRead : public X11DesktopTest, public ::testing::WithParamInterface<ReadParam> {};
 
 TEST_P(X11DesktopRead, GivesTheScreenAndBlackOutside) {

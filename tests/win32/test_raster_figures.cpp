@@ -1,0 +1,284 @@
+// Figures beyond the recorded cases: properties every size, pen and arc must keep.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tests/win32/raster_canvas.h"
+
+namespace {
+
+using win32::testing::Canvas;
+using win32::testing::kFill;
+using win32::testing::kPen;
+using win32::testing::Pixels;
+
+struct Figure {
+    const char* name;
+    int32_t l, t, r, b, cw, ch;  // cw < 0: an Ellipse, else a RoundRect with these corners
+};
+
+BOOL draw(const Canvas& c, const Figure& f) {
+    return f.cw < 0 ? Ellipse(c.dc, f.l, f.t, f.r, f.b)
+                    : RoundRect(c.dc, f.l, f.t, f.r, f.b, f.cw, f.ch);
+}
+
+Pixels with_4_neighbours(const Pixels& s) {
+    Pixels out;
+    for (auto [x, y] : s) {
+        out.insert({x, y});
+        out.insert({x + 1, y});
+        out.insert({x - 1, y});
+        out.insert({x, y + 1});
+        out.insert({x, y - 1});
+    }
+    return out;
+}
+
+const Figure kFigures[] = {
+    {"circle_odd", 3, 4, 34, 35, -1, 0},      {"circle_even", 2, 2, 40, 40, -1, 0},
+    {"wide_ellipse", 1, 10, 44, 21, -1, 0},   {"tall_ellipse", 20, 1, 27, 44, -1, 0},
+    {"tiny_ellipse", 5, 5, 8, 7, -1, 0},      {"roundrect_7x3", 2, 3, 40, 30, 7, 3},
+    {"roundrect_even", 4, 4, 36, 38, 12, 20}, {"roundrect_huge_corner", 0, 0, 30, 20, 400, 400},
+};
+
+// Pen and fill are each symmetric about the box's centre lines, whatever the parity of the sides.
+TEST(RasterFigures, OutlineAndFillAreMirrorSymmetric) {
+    for (const Figure& f : kFigures) {
+        SCOPED_TRACE(f.name);
+        Canvas c(48, 48);
+        c.pen(1);
+        c.brush(BS_SOLID);
+        ASSERT_TRUE(draw(c, f));
+        for (COLORREF colour : {kPen, kFill}) {
+            const Pixels s = c.with(colour);
+            if (colour == kPen) {
+                ASSERT_FALSE(s.empty());
+            }
+            for (auto [x, y] : s) {
+                EXPECT_TRUE(s.count({f.l + f.r - 1 - x, y})) << x << "," << y;
+                EXPECT_TRUE(s.count({x, f.t + f.b - 1 - y})) << x << "," << y;
+            }
+        }
+    }
+}
+
+// The fill lies strictly inside the outline, and without a pen the brush covers exactly what
+// outline and fill cover together, within columns l..r-1 and rows t..b-1.
+TEST(RasterFigures, FillLiesInsideTheOutline) {
+    for (const Figure& f : kFigures) {
+        SCOPED_TRACE(f.name);
+        Canvas outlined(48, 48), bare(48, 48);
+        outlined.pen(1);
+        outlined.brush(BS_SOLID);
+        draw(outlined, f);
+        bare.pen(0);
+        bare.brush(BS_SOLID);
+        draw(bare, f);
+        const Pixels pen = outlined.with(kPen), fill = outlined.with(kFill);
+        Pixels both = pen;
+        both.insert(fill.begin(), fill.end());
+        for (auto p : with_4_neighbours(fill)) EXPECT_TRUE(both.count(p));
+        EXPECT_EQ(bare.with(kFill), both);
+        for (auto [x, y] : both) {
+            EXPECT_TRUE(x >= f.l && x < f.r && y >= f.t && y < f.b) << x << "," << y;
+        }
+    }
+}
+
+// A digital circle's outline is a thin 8-connected loop about 4 sqrt(2) R pixels long.
+TEST(RasterFigures, CircleOutlineIsAThinLoopOfTheRightLength) {
+    for (int32_t d : {9, 10, 33, 64, 101}) {
+        SCOPED_TRACE(d);
+        Canvas c(d + 4, d + 4);
+        c.pen(1);
+        c.brush(BS_NULL);
+        Ellipse(c.dc, 2, 2, 2 + d, 2 + d);
+        const Pixels s = c.with(kPen);
+        const double r = (d - 1) / 2.0;
+        EXPECT_NEAR(double(s.size()), 4 * std::sqrt(2.0) * r, 4.0);
+        for (auto [x, y] : s) {
+            int neighbours = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx)
+                    neighbours += (dx || dy) && s.count({x + dx, y + dy});
+            }
+            EXPECT_GE(neighbours, 2) << x << "," << y;
+            // No 2x2 block: the loop is one pixel thick.
+            EXPECT_FALSE(s.count({x + 1, y}) && s.count({x, y + 1}) && s.count({x + 1, y + 1}));
+        }
+    }
+}
+
+// A pen of width w covers path - w/2 .. path + (w-1)/2 on each side of a Rectangle, without the
+// outermost corner pixel from width 3 on; the fill starts just inside the pen.
+TEST(RasterFigures, WideRectanglePenIsCentredOnThePath) {
+    for (int32_t w = 2; w <= 7; ++w) {
+        SCOPED_TRACE(w);
+        Canvas c(48, 48);
+        c.pen(w);
+        c.brush(BS_SOLID);
+        Rectangle(c.dc, 10, 12, 37, 30);
+        const int32_t out = w / 2, in = (w - 1) / 2;
+        const Pixels pen = c.with(kPen), fill = c.with(kFill);
+        for (int32_t y = 0; y < 48; ++y) {
+            for (int32_t x = 0; x < 48; ++x) {
+                const bool in_outer =
+                    x >= 10 - out && x <= 36 + in && y >= 12 - out && y <= 29 + in;
+                const bool in_hole = x > 10 + in && x < 36 - out && y > 12 + in && y < 29 - out;
+                const bool corner =
+                    w >= 3 && (x == 10 - out || x == 36 + in) && (y == 12 - out || y == 29 + in);
+                EXPECT_EQ(pen.count({x, y}) == 1, in_outer && !in_hole && !corner) << x << "," << y;
+                EXPECT_EQ(fill.count({x, y}) == 1, in_hole) << x << "," << y;
+            }
+        }
+    }
+}
+
+// Wide pens on curves reach w/2 beyond the box's left and top and (w-1)/2 beyond its right and
+// bottom, like a Rectangle's.
+TEST(RasterFigures, WideCurvedPenReachesAsFarAsARectanglesPen) {
+    for (int32_t w : {2, 3, 6}) {
+        SCOPED_TRACE(w);
+        Canvas c(48, 48);
+        c.pen(w);
+        c.brush(BS_NULL);
+        Ellipse(c.dc, 10, 12, 37, 30);
+        const Pixels pen = c.with(kPen);
+        int32_t x0 = 99, x1 = -1, y0 = 99, y1 = -1;
+        for (auto [x, y] : pen) {
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+        EXPECT_EQ(x0, 10 - w / 2);
+        EXPECT_EQ(y0, 12 - w / 2);
+        EXPECT_EQ(x1, 36 + (w - 1) / 2);
+        EXPECT_EQ(y1, 29 + (w - 1) / 2);
+    }
+}
+
+enum class Call { Rectangle, Ellipse, RoundRect, Pie, Chord, Arc };
+
+BOOL call(HDC dc, Call k, int32_t l, int32_t t, int32_t r, int32_t b) {
+    switch (k) {
+        case Call::Rectangle: return Rectangle(dc, l, t, r, b);
+        case Call::Ellipse: return Ellipse(dc, l, t, r, b);
+        case Call::RoundRect: return RoundRect(dc, l, t, r, b, 9, 6);
+        case Call::Pie: return Pie(dc, l, t, r, b, 40, 3, 3, 40);
+        case Call::Chord: return Chord(dc, l, t, r, b, 40, 3, 3, 40);
+        case Call::Arc: return Arc(dc, l, t, r, b, 40, 3, 3, 40);
+    }
+    return FALSE;
+}
+
+// A box given right to left or bottom to top draws as the normalised one; a box of zero width or
+// height draws nothing and succeeds.
+TEST(RasterFigures, ReversedBoxesDrawAsNormalisedAndEmptyOnesDrawNothing) {
+    for (Call k :
+         {Call::Rectangle, Call::Ellipse, Call::RoundRect, Call::Pie, Call::Chord, Call::Arc}) {
+        SCOPED_TRACE(int(k));
+        Canvas normal(40, 40), reversed(40, 40), empty(40, 40);
+        for (Canvas* c : {&normal, &reversed, &empty}) {
+            c->pen(1);
+            c->brush(BS_SOLID);
+        }
+        call(normal.dc, k, 4, 6, 33, 31);
+        call(reversed.dc, k, 33, 31, 4, 6);
+        EXPECT_EQ(reversed.with(kPen), normal.with(kPen));
+        EXPECT_EQ(reversed.with(kFill), normal.with(kFill));
+        EXPECT_TRUE(call(empty.dc, k, 9, 6, 9, 31));
+        EXPECT_TRUE(call(empty.dc, k, 4, 12, 33, 12));
+        EXPECT_TRUE(empty.with(kPen).empty());
+        EXPECT_TRUE(empty.with(kFill).empty());
+    }
+}
+
+Pixels arc_pixels(int32_t xs, int32_t ys, int32_t xe, int32_t ye) {
+    Canvas c(44, 44);
+    c.pen(1);
+    Arc(c.dc, 3, 5, 40, 36, xs, ys, xe, ye);
+    return c.with(kPen);
+}
+
+// Two arcs that swap start and end cover the whole outline between them and share only the
+// pixels on the two rays; equal rays give the whole outline.
+TEST(RasterFigures, ComplementaryArcsMakeTheWholeOutline) {
+    Canvas whole(44, 44);
+    whole.pen(1);
+    whole.brush(BS_NULL);
+    Ellipse(whole.dc, 3, 5, 40, 36);
+    const Pixels outline = whole.with(kPen);
+    EXPECT_EQ(arc_pixels(30, 0, 30, 0), outline);
+    const int32_t rays[][4] = {{40, 20, 21, 0}, {0, 0, 44, 44}, {22, 21, 5, 30}, {-900, 7, 3, 500}};
+    for (const auto& r : rays) {
+        const Pixels a = arc_pixels(r[0], r[1], r[2], r[3]), b = arc_pixels(r[2], r[3], r[0], r[1]);
+        Pixels both = a, shared;
+        both.insert(b.begin(), b.end());
+        std::set_intersection(a.begin(), a.end(), b.begin(), b.end(),
+                              std::inserter(shared, shared.begin()));
+        EXPECT_EQ(both, outline);
+        EXPECT_LE(shared.size(), 4u);
+    }
+}
+
+// A quarter pie between the rays to the right and upwards stays in that quarter; the chord of the
+// same rays paints nothing below the line joining the arc's ends.
+TEST(RasterFigures, PieAndChordStayOnTheirSideOfTheRays) {
+    Canvas pie(44, 44), chord(44, 44);
+    for (Canvas* c : {&pie, &chord}) {
+        c->pen(1);
+        c->brush(BS_SOLID);
+    }
+    // Box 4..38 x 6..32: centre pixel (21, 19), true centre (21, 19) as both sides are odd.
+    Pie(pie.dc, 4, 6, 39, 33, 50, 19, 21, -10);
+    Chord(chord.dc, 4, 6, 39, 33, 50, 19, 21, -10);
+    for (COLORREF colour : {kPen, kFill}) {
+        for (auto [x, y] : pie.with(colour)) EXPECT_TRUE(x >= 21 && y <= 19) << x << "," << y;
+        // The chord runs from (38, 19) to (21, 6): nothing lies on the centre's side of it.
+        for (auto [x, y] : chord.with(colour)) {
+            EXPECT_LE((38 - 21) * (y - 6) - (19 - 6) * (x - 21), 17) << x << "," << y;
+        }
+    }
+    EXPECT_FALSE(pie.with(kFill).empty());
+    EXPECT_FALSE(chord.with(kFill).empty());
+}
+
+// Hatch cells belong to the target's grid: the same brush paints the same pixels wherever the
+// figure lies, and OPAQUE fills the gaps with the background colour.
+TEST(RasterFigures, HatchesStayOnTheTargetGrid) {
+    for (uintptr_t hatch = HS_HORIZONTAL; hatch <= HS_DIAGCROSS; ++hatch) {
+        SCOPED_TRACE(hatch);
+        Canvas a(24, 24), b(24, 24);
+        for (Canvas* c : {&a, &b}) {
+            c->pen(0);
+            c->brush(BS_HATCHED, kFill, hatch);
+            SetBkMode(c->dc, OPAQUE);
+            SetBkColor(c->dc, RGB(0, 0, 255));
+        }
+        Rectangle(a.dc, 0, 0, 25, 25);
+        Rectangle(b.dc, 3, 5, 25, 25);
+        for (auto p : b.with(kFill)) EXPECT_TRUE(a.with(kFill).count(p));
+        EXPECT_EQ(a.with(kFill).size() + a.with(RGB(0, 0, 255)).size(), 24u * 24u);
+    }
+}
+
+// The same figure lands on the same pixels of a bottom-up 32-bit target.
+TEST(RasterFigures, BottomUpAndThirtyTwoBitTargetsGetTheSamePixels) {
+    Canvas top_down(40, 30);
+    win32::testing::MemoryDC bottom_up(40, 30, 32);
+    bottom_up.fill(win32::testing::kRasterCanary);
+    for (HDC dc : {top_down.dc, bottom_up.dc}) {
+        DeleteObject(SelectObject(dc, CreatePen(PS_SOLID, 2, kPen)));
+        const LOGBRUSH lb{BS_SOLID, kFill, 0};
+        DeleteObject(SelectObject(dc, CreateBrushIndirect(&lb)));
+        Pie(dc, -5, 3, 33, 41, 0, 0, 40, 0);
+    }
+    for (int32_t y = 0; y < 30; ++y) {
+        for (int32_t x = 0; x < 40; ++x) {
+            EXPECT_EQ(GetPixel(bottom_up.dc, x, y), GetPixel(top_down.dc, x, y)) << x << "," << y;
+        }
+    }
+    DeleteObject(SelectObject(bottom_up.dc, GetStockObject(BLACK_PEN)));
+    DeleteObject(SelectObject(bottom_up.dc, GetStockObject(WHITE_BRUSH)));
+}
+
+}  // namespace

@@ -9,8 +9,6 @@
 namespace surface {
 namespace {
 
-using u128 = unsigned __int128;
-
 // lbHatch of fill styles 2 to 7, and again of 8 to 13.
 constexpr uintptr_t kHatchOfStyle[6] = {HS_HORIZONTAL, HS_VERTICAL,  HS_CROSS,
                                         HS_FDIAGONAL,  HS_BDIAGONAL, HS_DIAGCROSS};
@@ -101,8 +99,8 @@ public:
                 k = next_touching(k, end);
                 continue;
             }
-            if (covers(k) && steady(k)) {
-                const int64_t last = last_true(k, end, [&](int64_t i) { return covers(i); });
+            const int64_t last = covering_run(k, end);
+            if (last > k) {
                 if (m_kind != ShapeInvert) {
                     draw(last);
                 } else if ((last - k + 1) % 2 == 1) {
@@ -153,11 +151,19 @@ private:
         return overlaps(m_x, k, m_width) && overlaps(m_y, k, m_height);
     }
 
-    // Both axes shrink, or both grow, through the phase: the figures are nested and covering
-    // the surface holds for a leading (shrinking) or trailing (growing) stretch of it.
-    bool steady(int64_t k) const {
-        auto shrinking = [&](const Axis& ax) { return ax.first(k) < ax.second(k); };
-        return shrinking(m_x) == shrinking(m_y);
+    bool covers(int64_t k) const {
+        return covers(m_x, k, m_width, m_x3) && covers(m_y, k, m_height, m_y3);
+    }
+
+    // The last band of the run of covering bands that starts at k, or k when there is none.
+    // Only that band shows (it repaints the whole surface); it is checked itself, so a run
+    // ends early rather than late.
+    int64_t covering_run(int64_t k, int64_t end) const {
+        if (!covers(k)) return k;
+        const int64_t last =
+            std::min(last_true(k, end, [&](int64_t i) { return covers(m_x, i, m_width, m_x3); }),
+                     last_true(k, end, [&](int64_t i) { return covers(m_y, i, m_height, m_y3); }));
+        return covers(last) ? last : k;
     }
 
     // The first band of [k, end) that touches the surface, or end; within a phase each axis's
@@ -195,59 +201,33 @@ private:
         return good;
     }
 
-    // Band k paints every surface pixel: a solid null-pen figure whose fill holds the whole
-    // surface, or an InvertRect over all of it. Conservative: false when unsure.
-    bool covers(int64_t k) const {
-        const int64_t p = x1(k), q = x2(k), r = y1(k), s = y2(k);
-        const int64_t l = std::min(p, q), rt = std::max(p, q), t = std::min(r, s),
-                      b = std::max(r, s);
+    // Band k's figure paints every pixel of the surface along this axis, whatever the other
+    // axis does: a solid null-pen figure whose inside spans the surface, or an InvertRect over
+    // all of it. Each axis's test only turns from true to false while the axis shrinks and from
+    // false to true while it grows, so a run of covering bands ends where one axis's run ends.
+    // `corner` is X3 or Y3. Conservative: false when unsure.
+    bool covers(const Axis& ax, int64_t k, int64_t size, int32_t corner) const {
+        const int64_t p = ax.first(k), q = ax.second(k);
+        const int64_t lo = std::min(p, q), hi = std::max(p, q), extent = hi - lo;
+        int64_t cw;
         switch (m_kind) {
-            case ShapeInvert: {
-                // A reversed axis covers (min, max].
-                const int64_t il = p <= q ? l : l + 1, ir = p <= q ? rt : rt + 1;
-                const int64_t it = r <= s ? t : t + 1, ib = r <= s ? b : b + 1;
-                return il <= 0 && ir >= m_width && it <= 0 && ib >= m_height;
-            }
-            case ShapeRectangle:  // a null-pen Rectangle fills left..right-2, top..bottom-2
-                return l <= 0 && rt - 2 >= m_width - 1 && t <= 0 && b - 2 >= m_height - 1;
-            case ShapeEllipse: return rounded_covers(l, t, rt, b, rt - l, b - t);
-            case ShapeRoundRect:
-                return rounded_covers(l, t, rt, b, std::abs(int64_t{m_x3}),
-                                      std::abs(int64_t{m_y3}));
-            case ShapeRoundRectTenth:
-                return rounded_covers(l, t, rt, b, (rt - l) / 10, (b - t) / 10);
-            case ShapeRoundRectFifth: return rounded_covers(l, t, rt, b, (rt - l) / 5, (b - t) / 5);
-            case ShapeRoundRectHalf: return rounded_covers(l, t, rt, b, (rt - l) / 2, (b - t) / 2);
+            case ShapeInvert:  // a reversed axis covers (min, max]
+                return p <= q ? lo <= 0 && hi >= size : lo + 1 <= 0 && hi + 1 >= size;
+            case ShapeRectangle:  // a null-pen Rectangle fills left..right-2
+                return lo <= 0 && hi - 2 >= size - 1;
+            case ShapeEllipse: cw = extent; break;
+            case ShapeRoundRect: cw = std::abs(int64_t{corner}); break;
+            case ShapeRoundRectX1Y1: cw = std::abs(p); break;
+            case ShapeRoundRectTenth: cw = extent / 10; break;
+            case ShapeRoundRectFifth: cw = extent / 5; break;
+            case ShapeRoundRectHalf: cw = extent / 2; break;
             default: return false;
         }
-    }
-
-    // A null-pen rounded box [l, r) x [t, b) with corners cw x ch holds the whole surface when
-    // the surface lies in the box and each of its corner pixels lies, with a pixel to spare,
-    // inside the nearer corner ellipse. In doubled coordinates a corner ellipse has semi-axes
-    // P = cw - 1 and Q = ch - 1.
-    bool rounded_covers(int64_t l, int64_t t, int64_t r, int64_t b, int64_t cw, int64_t ch) const {
-        if (l > 0 || r < m_width || t > 0 || b < m_height) return false;
-        cw = std::min(cw, r - l);
-        ch = std::min(ch, b - t);
-        if (cw < 2 || ch < 2) return true;
-        const int64_t P = cw - 1, Q = ch - 1;
-        const u128 pq = u128(P) * u128(P) * u128(Q) * u128(Q);
-        for (int64_t px : {int64_t{0}, m_width - 1}) {
-            for (int64_t py : {int64_t{0}, m_height - 1}) {
-                const int64_t cx_lo = 2 * l + P, cx_hi = 2 * (r - 1) - P;
-                const int64_t cy_lo = 2 * t + Q, cy_hi = 2 * (b - 1) - Q;
-                const int64_t dx =
-                    2 * px < cx_lo ? cx_lo - 2 * px : (2 * px > cx_hi ? 2 * px - cx_hi : 0);
-                const int64_t dy =
-                    2 * py < cy_lo ? cy_lo - 2 * py : (2 * py > cy_hi ? 2 * py - cy_hi : 0);
-                if (dx == 0 || dy == 0) continue;
-                const u128 vert = u128(dy + 1) * u128(dy + 1) * u128(P) * u128(P);
-                if (vert >= pq) return false;
-                if (u128(dx) * u128(dx) * u128(Q) * u128(Q) >= pq - vert) return false;
-            }
-        }
-        return true;
+        // The rectangle inscribed in a corner ellipse keeps (1 - 1/sqrt 2) / 2 < 15% of the
+        // corner's size from the box's sides; 2 pixels more cover the outline's half-pixel
+        // steps. A pixel that far in along both axes is inside the figure.
+        const int64_t margin = (std::min(cw, extent) * 15 + 99) / 100 + 2;
+        return lo + margin <= 0 && hi - 1 - margin >= size - 1;
     }
 
     int32_t m_kind;

@@ -78,6 +78,7 @@ struct Engine {
     std::map<std::tuple<std::string, int, bool>, Match> matches;
     std::vector<std::pair<StrikeKey, std::shared_ptr<StrikeImpl>>> strikes;  // oldest first
     size_t glyph_bytes = 0;  // of every live strike
+    uint64_t strikes_made = 0;
 
     Engine() {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
@@ -191,7 +192,7 @@ Rendering rendering_of(uint8_t quality) {
 class StrikeImpl final : public Strike {
 public:
     StrikeImpl(const StrikeKey& key, const StrikeMetrics& metrics)
-        : m_key(key), m_metrics(metrics) {
+        : m_key(key), m_metrics(metrics), m_serial(++engine().strikes_made) {
         m_angle = double(key.escapement) * std::numbers::pi / 1800.0;
         if (!key.file) return;
         const double c = std::cos(m_angle), s = std::sin(m_angle);
@@ -204,6 +205,7 @@ public:
     }
 
     const StrikeMetrics& metrics() const override { return m_metrics; }
+    uint64_t serial() const override { return m_serial; }
     Rendering rendering() const override { return m_key.rendering; }
     double angle() const override { return m_angle; }
 
@@ -228,7 +230,8 @@ public:
         if (m_glyphs[byte]) return *m_glyphs[byte];
         auto image = std::make_unique<GlyphImage>();
         render(byte, *image);
-        const size_t bytes = image->coverage.size() + sizeof(GlyphImage);
+        const size_t bytes =
+            image->coverage.size() + image->spans.size() * sizeof(InkSpan) + sizeof(GlyphImage);
         if (m_glyph_bytes + bytes > kGlyphBudget) drop_glyphs();
         m_glyph_bytes += bytes;
         engine().glyph_bytes += bytes;
@@ -300,23 +303,34 @@ private:
         out.left = slot->bitmap_left;
         out.top = -slot->bitmap_top;
         const int32_t samples = out.width * out.channels;
-        out.coverage.assign(size_t(samples) * size_t(out.height), 0);
+        const bool mono = b.pixel_mode == FT_PIXEL_MODE_MONO;
+        if (!mono) out.coverage.assign(size_t(samples) * size_t(out.height), 0);
         for (int32_t y = 0; y < out.height; ++y) {
             const uint8_t* row = b.buffer + ptrdiff_t(y) * b.pitch;
-            uint8_t* dst = out.coverage.data() + size_t(y) * size_t(samples);
-            for (int32_t x = 0; x < samples; ++x) {
-                if (b.pixel_mode == FT_PIXEL_MODE_MONO)
-                    dst[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-                else if (b.pixel_mode == FT_PIXEL_MODE_GRAY && b.num_grays != 256)
-                    dst[x] = uint8_t(row[x] * 255 / std::max(1, b.num_grays - 1));
-                else
-                    dst[x] = row[x];
+            if (mono) {
+                for (int32_t x = 0; x < out.width;) {
+                    auto inked = [&](int32_t i) { return (row[i >> 3] & (0x80 >> (i & 7))) != 0; };
+                    if (!inked(x)) {
+                        ++x;
+                        continue;
+                    }
+                    const int32_t from = x;
+                    while (x < out.width && inked(x)) ++x;
+                    out.spans.push_back(InkSpan{y, from, x});
+                }
+                continue;
             }
+            uint8_t* dst = out.coverage.data() + size_t(y) * size_t(samples);
+            for (int32_t x = 0; x < samples; ++x)
+                dst[x] = b.pixel_mode == FT_PIXEL_MODE_GRAY && b.num_grays != 256
+                             ? uint8_t(row[x] * 255 / std::max(1, b.num_grays - 1))
+                             : row[x];
         }
     }
 
     StrikeKey m_key;
     StrikeMetrics m_metrics;
+    uint64_t m_serial;
     double m_angle = 0;
     FT_Matrix m_matrix{0x10000, 0, 0, 0x10000};
     std::array<int32_t, 256> m_advance{};

@@ -14,13 +14,20 @@ namespace win32::detail {
 
 enum class Rendering : uint8_t { Aliased, Grey, Subpixel };
 
+// A run of inked pixels of one row of an aliased glyph: columns x0 .. x1 - 1 of row y.
+struct InkSpan {
+    int32_t y, x0, x1;
+};
+
 // A glyph as it lands on the target: coverage samples whose top-left lies at (left, top) from the
 // pen position (y grows downwards). Subpixel glyphs hold three samples per pixel, red first.
+// Aliased glyphs hold their ink as spans instead, in the same coordinates.
 struct GlyphImage {
     int32_t left = 0, top = 0;
     int32_t width = 0, height = 0;
     int32_t channels = 1;
     std::vector<uint8_t> coverage;  // height rows of width * channels samples
+    std::vector<InkSpan> spans;
 };
 
 struct StrikeMetrics {
@@ -46,6 +53,8 @@ public:
     // The rendered glyph (rotated with the strike) of a byte; a byte without a glyph in the face
     // gives the face's missing-glyph box.
     virtual const GlyphImage& glyph(uint8_t byte) = 0;
+    // Different for every strike the process ever makes (an address may be reused).
+    virtual uint64_t serial() const = 0;
 };
 
 // The strike behind a font object, made (or found in the shared cache) on first use and kept in

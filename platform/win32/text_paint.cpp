@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace win32::detail {
 
@@ -102,42 +106,124 @@ uint8_t blend(uint8_t old, uint8_t value, uint8_t cover) {
     return uint8_t((old * (255 - cover) + value * cover + 127) / 255);
 }
 
-RECT paint_glyph(const PixelView& view, const RECT& clip, const GlyphImage& g, Rendering mode,
-                 int32_t pen_x, int32_t pen_y, COLORREF color) {
+// Aliased ink: spans placed at (left, top), within `box`, in the colour. `inside` says that
+// every span lies within the box already.
+void paint_spans(const PixelView& view, const RECT& box, const std::vector<InkSpan>& spans,
+                 int64_t left, int64_t top, COLORREF color, bool inside = false) {
+    const uint8_t blue = GetBValue(color), green = GetGValue(color), red = GetRValue(color);
+    const int32_t step = view.bytes_per_pixel;
+    // Four bytes at once: blue, green, red and the next pixel's blue (or the unused fourth byte,
+    // which GDI leaves 0), overwritten by the next pixel or restored for the span's last one.
+    const uint8_t word[4] = {blue, green, red, uint8_t(step == 4 ? 0 : blue)};
+    auto fill = [&](uint8_t* p, int32_t n) {
+        for (; n > 1; --n, p += step) std::memcpy(p, word, 4);
+        p[0] = blue;
+        p[1] = green;
+        p[2] = red;
+        if (step == 4) p[3] = 0;
+    };
+    if (inside) {
+        // Addressed from the box's corner, which is a pixel of the target.
+        uint8_t* const corner = view.at(box.left, box.top);
+        const int64_t dx = box.left - left, dy = box.top - top;
+        for (const InkSpan& s : spans)
+            fill(corner + ptrdiff_t(s.y - dy) * view.stride + ptrdiff_t(s.x0 - dx) * step,
+                 s.x1 - s.x0);
+        return;
+    }
+    for (const InkSpan& s : spans) {
+        const int64_t y = top + s.y;
+        if (y < box.top || y >= box.bottom) continue;
+        const int32_t x0 = int32_t(std::max<int64_t>(left + s.x0, box.left));
+        const int32_t x1 = int32_t(std::min<int64_t>(left + s.x1, box.right));
+        if (x0 < x1) fill(view.at(x0, int32_t(y)), x1 - x0);
+    }
+}
+
+// Grey and subpixel glyphs: each channel blended by its coverage sample.
+void paint_coverage(const PixelView& view, const RECT& box, const GlyphImage& g, int64_t left,
+                    int64_t top, COLORREF color) {
+    const uint8_t value[3] = {GetBValue(color), GetGValue(color), GetRValue(color)};
+    const int32_t step = view.bytes_per_pixel;
+    const size_t samples = size_t(g.width) * size_t(g.channels);
+    for (int32_t y = box.top; y < box.bottom; ++y) {
+        const uint8_t* c = g.coverage.data() + size_t(y - top) * samples +
+                           size_t(box.left - left) * size_t(g.channels);
+        uint8_t* p = view.at(box.left, y);
+        for (int32_t x = box.left; x < box.right; ++x, p += step, c += g.channels) {
+            // Samples run red, green, blue; the pixel's bytes blue, green, red.
+            const uint8_t red = c[0], green = g.channels == 3 ? c[1] : c[0],
+                          blue = g.channels == 3 ? c[2] : c[0];
+            if ((red | green | blue) == 0) continue;
+            p[0] = blend(p[0], value[0], blue);
+            p[1] = blend(p[1], value[1], green);
+            p[2] = blend(p[2], value[2], red);
+            if (step == 4) p[3] = 0;
+        }
+    }
+}
+
+// The ink of a whole aliased, unrotated run as spans relative to its baseline origin, merged
+// where glyphs touch. The last few runs are kept: the passes of one WriteText draw the same
+// string again and again, and frame after frame the readout is mostly the same string.
+struct RunSpans {
+    uint64_t strike = 0;
+    int32_t extra = 0;
+    std::string bytes;
+    std::vector<InkSpan> spans;  // sorted by row, then column
+    RECT box{0, 0, 0, 0};
+};
+
+constexpr size_t kCachedRuns = 8;
+constexpr size_t kCachedRunBytes = 256;
+
+const RunSpans& run_spans(Strike& strike, const TextRun& run) {
+    static std::vector<RunSpans> cache;  // most recent last
+    const std::string_view bytes(reinterpret_cast<const char*>(run.bytes), run.count);
+    for (size_t i = cache.size(); i-- > 0;) {
+        if (cache[i].strike == strike.serial() && cache[i].extra == run.extra &&
+            cache[i].bytes == bytes) {
+            if (i + 1 != cache.size()) std::rotate(cache.begin() + ptrdiff_t(i),
+                                                   cache.begin() + ptrdiff_t(i) + 1, cache.end());
+            return cache.back();
+        }
+    }
+    if (cache.size() >= kCachedRuns) cache.erase(cache.begin());
+    RunSpans r{strike.serial(), run.extra, std::string(bytes), {}, {0, 0, 0, 0}};
+    int64_t pen = 0;
+    for (size_t i = 0; i < run.count; ++i) {
+        const GlyphImage& g = strike.glyph(run.bytes[i]);
+        for (const InkSpan& s : g.spans)
+            r.spans.push_back(InkSpan{g.top + s.y, clamp32(pen + g.left + s.x0),
+                                      clamp32(pen + g.left + s.x1)});
+        pen += advance_at(strike, run, i);
+    }
+    std::sort(r.spans.begin(), r.spans.end(), [](const InkSpan& a, const InkSpan& b) {
+        return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
+    });
+    std::vector<InkSpan> merged;
+    for (const InkSpan& s : r.spans) {
+        if (!merged.empty() && merged.back().y == s.y && s.x0 <= merged.back().x1)
+            merged.back().x1 = std::max(merged.back().x1, s.x1);
+        else
+            merged.push_back(s);
+        r.box = unite(r.box, RECT{s.x0, s.y, s.x1, s.y + 1});
+    }
+    r.spans = std::move(merged);
+    cache.push_back(std::move(r));
+    return cache.back();
+}
+
+RECT paint_glyph(const PixelView& view, const RECT& clip, const GlyphImage& g, int32_t pen_x,
+                 int32_t pen_y, COLORREF color) {
     const int64_t left = int64_t(pen_x) + g.left, top = int64_t(pen_y) + g.top;
     const RECT box = intersect(clip, RECT{clamp32(left), clamp32(top), clamp32(left + g.width),
                                           clamp32(top + g.height)});
     if (empty(box)) return RECT{0, 0, 0, 0};
-    const uint8_t value[3] = {GetRValue(color), GetGValue(color), GetBValue(color)};
-    const int32_t samples = g.width * g.channels;
-    for (int32_t y = box.top; y < box.bottom; ++y) {
-        const uint8_t* row = g.coverage.data() + size_t(y - top) * size_t(samples);
-        for (int32_t x = box.left; x < box.right; ++x) {
-            const uint8_t* c = row + size_t(x - left) * size_t(g.channels);
-            uint8_t* p = view.at(x, y);  // blue, green, red
-            switch (mode) {
-                case Rendering::Aliased:
-                    if (c[0] < 128) continue;
-                    p[2] = value[0];
-                    p[1] = value[1];
-                    p[0] = value[2];
-                    break;
-                case Rendering::Grey:
-                    if (c[0] == 0) continue;
-                    p[2] = blend(p[2], value[0], c[0]);
-                    p[1] = blend(p[1], value[1], c[0]);
-                    p[0] = blend(p[0], value[2], c[0]);
-                    break;
-                case Rendering::Subpixel:
-                    if ((c[0] | c[1] | c[2]) == 0) continue;
-                    p[2] = blend(p[2], value[0], c[0]);
-                    p[1] = blend(p[1], value[1], c[1]);
-                    p[0] = blend(p[0], value[2], c[2]);
-                    break;
-            }
-            if (view.bytes_per_pixel == 4) p[3] = 0;
-        }
-    }
+    if (g.coverage.empty())
+        paint_spans(view, box, g.spans, left, top, color);
+    else
+        paint_coverage(view, box, g, left, top, color);
     return box;
 }
 
@@ -158,22 +244,44 @@ RECT paint_run(const PixelView& view, Strike& strike, const TextRun& run, const 
         touched = fill_band(view, paint.clip, base, 0, extent, -m.ascent, m.descent,
                             paint.background);
 
-    const int64_t r = m.ink_radius;
-    int64_t pen = 0;
-    for (size_t i = 0; i < run.count; ++i) {
-        const int64_t step = advance_at(strike, run, i);
-        if (!(run.blank && run.blank[i])) {
-            const int32_t x = to_pixel(base.x + double(pen) * base.ux + 0.5);
-            const int32_t y = to_pixel(base.y + double(pen) * base.uy + 0.5);
-            // Glyphs whose ink cannot reach the clip box are neither rendered nor drawn.
-            if (x + r >= paint.clip.left && x - r < paint.clip.right && y + r >= paint.clip.top &&
-                y - r < paint.clip.bottom) {
-                const GlyphImage& g = strike.glyph(run.bytes[i]);
-                touched = unite(touched, paint_glyph(view, paint.clip, g, strike.rendering(), x,
-                                                     y, paint.color));
-            }
+    // An unrotated baseline starts on a whole pixel: its pens need no rounding.
+    const bool level = base.ux == 1.0 && base.uy == 0.0;
+    const int64_t level_x = level ? int64_t(base.x) : 0;
+    const int32_t level_y = level ? to_pixel(base.y) : 0;
+    if (level && strike.rendering() == Rendering::Aliased && !run.dx && !run.blank &&
+        run.count <= kCachedRunBytes) {
+        const RunSpans& ink = run_spans(strike, run);
+        const RECT box = intersect(
+            paint.clip, RECT{clamp32(level_x + ink.box.left), clamp32(int64_t(level_y) + ink.box.top),
+                             clamp32(level_x + ink.box.right),
+                             clamp32(int64_t(level_y) + ink.box.bottom)});
+        if (!empty(box)) {
+            const bool inside = box.left == level_x + ink.box.left &&
+                                box.right == level_x + ink.box.right &&
+                                box.top == level_y + ink.box.top &&
+                                box.bottom == level_y + ink.box.bottom;
+            paint_spans(view, box, ink.spans, level_x, level_y, paint.color, inside);
+            touched = unite(touched, box);
         }
-        pen += step;
+    } else {
+        const int64_t r = m.ink_radius;
+        int64_t pen = 0;
+        for (size_t i = 0; i < run.count; ++i) {
+            const int64_t step = advance_at(strike, run, i);
+            if (!(run.blank && run.blank[i])) {
+                const int32_t x = level ? clamp32(level_x + pen)
+                                        : to_pixel(base.x + double(pen) * base.ux + 0.5);
+                const int32_t y =
+                    level ? level_y : to_pixel(base.y + double(pen) * base.uy + 0.5);
+                // Glyphs whose ink cannot reach the clip box are neither rendered nor drawn.
+                if (x + r >= paint.clip.left && x - r < paint.clip.right &&
+                    y + r >= paint.clip.top && y - r < paint.clip.bottom) {
+                    const GlyphImage& g = strike.glyph(run.bytes[i]);
+                    touched = unite(touched, paint_glyph(view, paint.clip, g, x, y, paint.color));
+                }
+            }
+            pen += step;
+        }
     }
 
     if (m.underline)

@@ -33,9 +33,11 @@ struct Box {
     int64_t x0, y0, x1, y1;
 };
 
+// The pixels between two corners, either way round. A reversed axis covers (min, max], one
+// further than the normalised one, as GDI mirrors; the box takes in both.
 Box span(int64_t a, int64_t b, int64_t c, int64_t d, int64_t margin = 0) {
-    return {std::min(a, c) - margin, std::min(b, d) - margin, std::max(a, c) + margin,
-            std::max(b, d) + margin};
+    return {std::min(a, c) - margin, std::min(b, d) - margin, std::max(a, c) + margin + 1,
+            std::max(b, d) + margin + 1};
 }
 
 class Run {

@@ -20,8 +20,8 @@ namespace {
 using fuzz::expect;
 using surface::TWin;
 
-// Surfaces with more pixels are made and destroyed at once: drawing on them only costs time.
 constexpr int64_t kDrawablePixels = int64_t{1} << 18;
+constexpr int64_t kMaxPixelBytes = int64_t{256} << 20;
 // The work of a tiled Present, of gradient text and of banded fills grows with one argument by
 // definition; these bounds keep each input fast without leaving out any path.
 constexpr int64_t kMaxTiles = 4096;
@@ -148,10 +148,16 @@ public:
 private:
     void create(size_t slot) {
         m_slots[slot].reset();
-        const int32_t w = m_in.i32(), h = m_in.i32();
+        int32_t w = m_in.i32(), h = m_in.i32();
+        // Sizes the layer would make are kept small (making and clearing a large picture only
+        // costs time); sizes past its bound still go through and must fail.
+        const int64_t pixels = int64_t{w} * h;
+        if (w > 0 && h > 0 && pixels > kDrawablePixels && pixels <= kMaxPixelBytes / 3) {
+            w = 1 + w % 512;
+            h = 1 + h % 512;
+        }
         auto s = std::make_unique<TWin>(w, h);
         check_created(*s, w, h);
-        if (s->Bits && int64_t{w} * h > kDrawablePixels) return;  // destroyed here
         m_slots[slot] = std::move(s);
     }
 
@@ -200,9 +206,13 @@ private:
         for (auto& v : a) v = m_in.i32();
         const int32_t fill_style = a[9];
         int32_t& pen_width = a[10];
+        // Bands step inward from the corners as given, so a rectangle given back to front grows
+        // by one pixel per band.
+        int64_t bands = 0;
         if (fill_style == surface::FillBands) {
             const int64_t n = std::min(std::abs(int64_t{a[2]} - a[0]), std::abs(int64_t{a[3]} - a[1])) / 2;
             if (n - pen_width > kMaxBands) pen_width = int32_t(n - kMaxBands);
+            bands = std::max<int64_t>(n - pen_width, 0);
         }
         const std::optional<fuzz::Snapshot> before = snapshot(s);
         s.DrawShape(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11],
@@ -210,7 +220,7 @@ private:
         if (!before) return;
         before->check_padding("DrawShape");
         // A figure stays inside its bounding rectangle, widened by the pen's width.
-        const int64_t margin = std::max<int64_t>(pen_width, 0) + 1;
+        const int64_t margin = std::max<int64_t>(pen_width, 0) + 1 + bands;
         before->check_outside("DrawShape", std::min(a[0], a[2]) - margin,
                               std::min(a[1], a[3]) - margin, std::max(a[0], a[2]) + margin,
                               std::max(a[1], a[3]) + margin);
@@ -303,13 +313,14 @@ private:
             dst->check_outside("Present mode 1", cx, cy, cx + w, cy + h);
             break;
         }
+        // A negative extent mirrors over x+w+1 .. x: one column further than [x+w, x).
         case 2:
             dst->check_outside("Present mode 2", std::min<int64_t>(0, a[5]), std::min<int64_t>(0, a[6]),
-                               std::max<int64_t>(0, a[5]), std::max<int64_t>(0, a[6]));
+                               std::max<int64_t>(0, a[5]) + 1, std::max<int64_t>(0, a[6]) + 1);
             break;
         case 3:
             dst->check_outside("Present mode 3", std::min(x, x + a[3]), std::min(y, y + a[4]),
-                               std::max(x, x + a[3]), std::max(y, y + a[4]));
+                               std::max(x, x + a[3]) + 1, std::max(y, y + a[4]) + 1);
             break;
         case 4: break;
         case 5:

@@ -46,6 +46,8 @@ public:
     void pen_run(int64_t y, Run run);
     void brush_run(int64_t y, Run run);
     void pen_pixel(int64_t x, int64_t y) { pen_run(y, Run{x, x}); }
+    // A vertical run: column x over `rows`.
+    void pen_column(int64_t x, Run rows);
 
 private:
     enum class BrushKind : uint8_t { None, Solid, Hatch };
@@ -77,6 +79,9 @@ public:
     // The pixels of row y that belong to the 1-pixel outline: the span minus the pixels whose
     // four neighbours are all inside. `inner` is what is left, the inside proper.
     void outline(int64_t y, Run& left, Run& right, Run& inner) const;
+    // Rows whose outline is just the box's first and last column (the straight sides): the rows
+    // between the corner bands, less one at each end.
+    Run straight_rows() const;
 
 private:
     Box m_box;

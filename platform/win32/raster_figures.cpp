@@ -51,7 +51,17 @@ void paint_rounded(Painter& p, const Box& b, int64_t corner_w, int64_t corner_h)
     }
     const int64_t w = p.pen_width();
     const Run rows = p.rows(b.top, b.bottom - 1);
+    // The straight sides take no span arithmetic: two columns of pen and the brush between.
+    const Run straight = shape.straight_rows();
+    const Run sides{std::max(straight.from, rows.from), std::min(straight.to, rows.to)};
     for (int64_t y = rows.from; y <= rows.to; ++y) {
+        if (y == sides.from && !sides.empty()) {
+            if (p.has_brush()) {
+                for (; y <= sides.to; ++y) p.brush_run(y, Run{b.left + 1, b.right - 2});
+            }
+            y = sides.to;
+            continue;
+        }
         Run left, right, inner;
         shape.outline(y, left, right, inner);
         p.brush_run(y, inner);
@@ -59,6 +69,10 @@ void paint_rounded(Painter& p, const Box& b, int64_t corner_w, int64_t corner_h)
             p.pen_run(y, left);
             p.pen_run(y, right);
         }
+    }
+    if (w == 1) {
+        p.pen_column(b.left, sides);
+        p.pen_column(b.right - 1, sides);
     }
     if (w == 1) return;
     WidePath path(p, w);

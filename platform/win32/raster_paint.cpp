@@ -85,9 +85,27 @@ void Painter::pen_run(int64_t y, Run run) {
     touched(y, run);
 }
 
+void Painter::pen_column(int64_t x, Run rows) {
+    rows.from = std::max<int64_t>(rows.from, 0);
+    rows.to = std::min<int64_t>(rows.to, m_view.height - 1);
+    if (m_pen_width == 0 || rows.empty() || x < 0 || x >= m_view.width) return;
+    const uint8_t b = GetBValue(m_pen_color), g = GetGValue(m_pen_color),
+                  r = GetRValue(m_pen_color);
+    uint8_t* p = m_view.at(int32_t(x), int32_t(rows.from));
+    for (int64_t y = rows.from; y <= rows.to; ++y, p += m_view.stride) {
+        p[0] = b;
+        p[1] = g;
+        p[2] = r;
+        if (m_view.bytes_per_pixel == 4) p[3] = 0;
+    }
+    touched(rows.from, Run{x, x});
+    touched(rows.to, Run{x, x});
+}
+
 void Painter::brush_run(int64_t y, Run run) {
+    if (m_brush == BrushKind::None) return;
     run = clipped(y, run);
-    if (m_brush == BrushKind::None || run.empty()) return;
+    if (run.empty()) return;
     if (m_brush == BrushKind::Solid) {
         solid(y, run, m_brush_color);
     } else {

@@ -94,6 +94,12 @@ Run RoundedBox::row(int64_t y) const {
     return r;
 }
 
+Run RoundedBox::straight_rows() const {
+    // Rows in the top corner band: 2 (y - top) < Q; likewise at the bottom.
+    const int64_t band = int64_t(m_q + 1) / 2;
+    return Run{m_box.top + band + 1, m_box.bottom - 2 - band};
+}
+
 void RoundedBox::outline(int64_t y, Run& left, Run& right, Run& inner) const {
     const Run here = row(y), above = row(y - 1), below = row(y + 1);
     left = right = inner = Run{};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "tests/win32/raster_canvas.h"
 
@@ -49,8 +50,8 @@ TEST(RasterExtremes, AnyBoxPointAndPenWidthIsSafe) {
             SetBkMode(c.dc, OPAQUE);
             EXPECT_TRUE(Rectangle(c.dc, b.l, b.t, b.r, b.b));
             EXPECT_TRUE(Ellipse(c.dc, b.l, b.t, b.r, b.b));
-            for (int32_t corner : {kMin, -5, 0, 7, kMax}) {
-                EXPECT_TRUE(RoundRect(c.dc, b.l, b.t, b.r, b.b, corner, kMax - corner));
+            for (auto [cw, ch] : {std::pair{kMin, kMax}, {-5, 3}, {0, 0}, {7, -9}, {kMax, kMin}}) {
+                EXPECT_TRUE(RoundRect(c.dc, b.l, b.t, b.r, b.b, cw, ch));
             }
             for (const auto& s : kPoints) {
                 for (const auto& e : kPoints) {

@@ -127,10 +127,16 @@ void line_pixels(int64_t ax, int64_t ay, int64_t bx, int64_t by, const Box& area
     }
 }
 
+// How far a pen of width w reaches beyond its 1-pixel path: w / 2 pixels up and to the left,
+// (w - 1) / 2 down and to the right.
+inline int64_t reach_before(int64_t w) { return w / 2; }
+inline int64_t reach_after(int64_t w) { return (w - 1) / 2; }
+
 // The path of a wide pen: the 1-pixel path is collected over the target grown by the pen's
 // reach, then every path pixel is widened to a square of the pen's width, centred as the sides
 // of a wide Rectangle are. The reach is capped at the target's size, so a pen wider than the
-// target costs no more than one as wide as the target.
+// target costs no more than one as wide as the target (path pixels farther away than that are
+// not looked at).
 class WidePath {
 public:
     WidePath(const Painter& p, int64_t pen_width);
@@ -141,7 +147,8 @@ public:
 
 private:
     Box m_area;
-    int64_t m_out = 0, m_in = 0;  // pixels covered beyond a path pixel, up-left and down-right
+    int64_t m_before = 0,
+            m_after = 0;          // pixels covered beyond a path pixel, up-left and down-right
     std::vector<uint8_t> m_mask;  // one byte per pixel of m_area
 };
 

@@ -10,10 +10,6 @@
 namespace win32::detail {
 namespace {
 
-// Pixels a pen of width w covers beyond the 1-pixel path, outwards and inwards.
-int64_t outwards(int64_t w) { return w / 2; }
-int64_t inwards(int64_t w) { return (w - 1) / 2; }
-
 void paint_rectangle(Painter& p, const Box& b) {
     if (!p.has_pen()) {
         // Without an outline the fill keeps to where a 1-pixel outline's inside would end.
@@ -21,7 +17,7 @@ void paint_rectangle(Painter& p, const Box& b) {
         for (int64_t y = rows.from; y <= rows.to; ++y) p.brush_run(y, Run{b.left, b.right - 2});
         return;
     }
-    const int64_t w = p.pen_width(), out = outwards(w), in = inwards(w);
+    const int64_t w = p.pen_width(), out = reach_before(w), in = reach_after(w);
     const Box outer{b.left - out, b.top - out, b.right + in, b.bottom + in};
     const Box hole{b.left + in + 1, b.top + in + 1, b.right - 1 - out, b.bottom - 1 - out};
     const Run rows = p.rows(outer.top, outer.bottom - 1);

@@ -6,13 +6,12 @@
 namespace win32::detail {
 
 WidePath::WidePath(const Painter& p, int64_t pen_width)
-    : m_out(pen_width / 2), m_in((pen_width - 1) / 2) {
-    // A path pixel at (x, y) covers x - out .. x + in; only those within reach of the target
-    // matter, and no reach beyond the target's own size changes which target pixels are covered
-    // by a path that crosses the target.
+    : m_before(reach_before(pen_width)), m_after(reach_after(pen_width)) {
+    // A path pixel at x covers x - before .. x + after, so the path pixels that reach the target
+    // lie from -after to width - 1 + before. Reaches beyond the target's own size are cut to it.
     const int64_t cap = std::max(p.width(), p.height());
-    const int64_t before = std::min(m_in, cap), after = std::min(m_out, cap);
-    m_area = Box{-before, -before, p.width() + after, p.height() + after};
+    const int64_t left = std::min(m_after, cap), right = std::min(m_before, cap);
+    m_area = Box{-left, -left, p.width() + right, p.height() + right};
     m_mask.assign(size_t(m_area.right - m_area.left) * size_t(m_area.bottom - m_area.top), 0);
 }
 
@@ -38,8 +37,8 @@ void WidePath::stroke(Painter& p) const {
         prefix[0] = 0;
         for (int64_t i = 0; i < aw; ++i) prefix[size_t(i) + 1] = prefix[size_t(i)] + row[i];
         for (int64_t x = 0; x < tw; ++x) {
-            const int64_t lo = std::max<int64_t>(x - m_in - m_area.left, 0);
-            const int64_t hi = std::min<int64_t>(x + m_out - m_area.left, aw - 1);
+            const int64_t lo = std::max<int64_t>(x - m_after - m_area.left, 0);
+            const int64_t hi = std::min<int64_t>(x + m_before - m_area.left, aw - 1);
             across[size_t(r) * size_t(tw) + size_t(x)] =
                 lo <= hi && prefix[size_t(hi) + 1] > prefix[size_t(lo)];
         }
@@ -52,8 +51,8 @@ void WidePath::stroke(Painter& p) const {
             column[size_t(r) + 1] = column[size_t(r)] + across[size_t(r) * size_t(tw) + size_t(x)];
         }
         for (int64_t y = 0; y < th; ++y) {
-            const int64_t lo = std::max<int64_t>(y - m_in - m_area.top, 0);
-            const int64_t hi = std::min<int64_t>(y + m_out - m_area.top, ah - 1);
+            const int64_t lo = std::max<int64_t>(y - m_after - m_area.top, 0);
+            const int64_t hi = std::min<int64_t>(y + m_before - m_area.top, ah - 1);
             covered[size_t(y) * size_t(tw) + size_t(x)] =
                 lo <= hi && column[size_t(hi) + 1] > column[size_t(lo)];
         }

@@ -136,7 +136,9 @@ inline int64_t reach_after(int64_t w) { return (w - 1) / 2; }
 // reach, then every path pixel is widened to a square of the pen's width, centred as the sides
 // of a wide Rectangle are. The reach is capped at the target's size, so a pen wider than the
 // target costs no more than one as wide as the target (path pixels farther away than that are
-// not looked at).
+// not looked at). Known gap: the reference renderings of wide pens on curves stroke the path as
+// polygons and differ from these squares by a pixel or two along the curve (the
+// reference_shape_wide_curves cases); wide Rectangle sides match exactly.
 class WidePath {
 public:
     WidePath(const Painter& p, int64_t pen_width);

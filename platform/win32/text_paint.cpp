@@ -110,17 +110,28 @@ uint8_t blend(uint8_t old, uint8_t value, uint8_t cover) {
 // every span lies within the box already.
 void paint_spans(const PixelView& view, const RECT& box, const std::vector<InkSpan>& spans,
                  int64_t left, int64_t top, COLORREF color, bool inside = false) {
-    const uint8_t blue = GetBValue(color), green = GetGValue(color), red = GetRValue(color);
     const int32_t step = view.bytes_per_pixel;
-    // Four bytes at once: blue, green, red and the next pixel's blue (or the unused fourth byte,
-    // which GDI leaves 0), overwritten by the next pixel or restored for the span's last one.
-    const uint8_t word[4] = {blue, green, red, uint8_t(step == 4 ? 0 : blue)};
+    // The colour's bytes repeated over 24 bytes (a whole number of 3- and 4-byte pixels), so
+    // that a span is written in 8-byte pieces taken from the right phase of the pattern.
+    uint8_t pattern[24];
+    for (int i = 0; i < 24; ++i) {
+        const int k = i % step;
+        pattern[i] = k == 0 ? GetBValue(color) : k == 1 ? GetGValue(color)
+                                             : k == 2 ? GetRValue(color) : 0;
+    }
     auto fill = [&](uint8_t* p, int32_t n) {
-        for (; n > 1; --n, p += step) std::memcpy(p, word, 4);
-        p[0] = blue;
-        p[1] = green;
-        p[2] = red;
-        if (step == 4) p[3] = 0;
+        size_t bytes = size_t(n) * size_t(step), phase = 0;
+        for (; bytes >= 8; bytes -= 8, p += 8, phase = (phase + 8) % 24)
+            std::memcpy(p, pattern + phase, 8);
+        if (bytes >= 4) {
+            std::memcpy(p, pattern + phase, 4);
+            p += 4, phase += 4, bytes -= 4;
+        }
+        if (bytes >= 2) {
+            std::memcpy(p, pattern + phase, 2);
+            p += 2, phase += 2, bytes -= 2;
+        }
+        if (bytes) *p = pattern[phase];
     };
     if (inside) {
         // Addressed from the box's corner, which is a pixel of the target.

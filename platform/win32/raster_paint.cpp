@@ -1,5 +1,6 @@
 // Painting runs of pixels with a DC's pen and brush, hatch brushes included.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/win32/raster.h"
 
@@ -67,13 +68,26 @@ void Painter::touched(int64_t y, Run run) {
 }
 
 void Painter::solid(int64_t y, Run run, COLORREF color) {
-    const uint8_t bgr[3] = {GetBValue(color), GetGValue(color), GetRValue(color)};
-    uint8_t* p = m_view.at(int32_t(run.from), int32_t(y));
     const int32_t step = m_view.bytes_per_pixel;
-    for (int64_t x = run.from; x <= run.to; ++x, p += step) {
-        p[0] = bgr[0];
-        p[1] = bgr[1];
-        p[2] = bgr[2];
+    // Four pixels' bytes at a time.
+    uint8_t block[16];
+    for (int i = 0; i < 4; ++i) {
+        block[i * step] = GetBValue(color);
+        block[i * step + 1] = GetGValue(color);
+        block[i * step + 2] = GetRValue(color);
+        if (step == 4) block[i * step + 3] = 0;
+    }
+    uint8_t* p = m_view.at(int32_t(run.from), int32_t(y));
+    int64_t n = run.to - run.from + 1;
+    if (step == 3) {
+        for (; n >= 4; n -= 4, p += 12) std::memcpy(p, block, 12);
+    } else {
+        for (; n >= 4; n -= 4, p += 16) std::memcpy(p, block, 16);
+    }
+    for (; n > 0; --n, p += step) {
+        p[0] = block[0];
+        p[1] = block[1];
+        p[2] = block[2];
         if (step == 4) p[3] = 0;
     }
 }

@@ -18,7 +18,9 @@ namespace {
 using u128 = unsigned __int128;
 
 uint64_t isqrt(uint64_t v) {
-    uint64_t s = uint64_t(std::sqrt(static_cast<long double>(v)));
+    // A double holds every value below 2^53 exactly; the loops mend the rounding of the root.
+    uint64_t s = v < (uint64_t{1} << 53) ? uint64_t(std::sqrt(double(v)))
+                                         : uint64_t(std::sqrt(static_cast<long double>(v)));
     while (u128{s} * s > v) --s;
     while (u128{s + 1} * (s + 1) <= v) ++s;
     return s;
@@ -31,6 +33,14 @@ int64_t largest_with_parity(int64_t m, int64_t limit, int64_t parity) {
     return m;
 }
 
+// floor((pp * rest - 1) / qq) for pp * rest > 0, in 64 bits when the product fits (every figure
+// under 65536 pixels), which is most of the cost of a corner row otherwise.
+uint64_t scaled(u128 pp, u128 rest, u128 qq) {
+    const u128 product = pp * rest;
+    if (product >> 64 == 0) return (uint64_t(product) - 1) / uint64_t(qq);
+    return uint64_t((product - 1) / qq);
+}
+
 // Half-width in doubled coordinates (the largest |dx|) of the corner ellipse's row at doubled
 // offset a = |dy| from its centre. P, Q >= 1 and a <= Q.
 int64_t extent(uint64_t P, uint64_t Q, uint64_t a) {
@@ -40,12 +50,12 @@ int64_t extent(uint64_t P, uint64_t Q, uint64_t a) {
     // Flat: dx^2 Q^2 + (a - 1)^2 P^2 < P^2 Q^2.
     const u128 e2 = a == 0 ? 1 : u128{a - 1} * (a - 1);
     if (e2 < qq) {
-        const uint64_t bound = uint64_t((pp * (qq - e2) - 1) / qq);
+        const uint64_t bound = scaled(pp, qq - e2, qq);
         m = std::max(m, largest_with_parity(int64_t(isqrt(bound)), limit, parity));
     }
     // Steep: (|dx| - 1)^2 Q^2 + a^2 P^2 < P^2 Q^2.
     if (a < Q) {
-        const uint64_t bound = uint64_t((pp * (qq - u128{a} * a) - 1) / qq);
+        const uint64_t bound = scaled(pp, qq - u128{a} * a, qq);
         const int64_t s = int64_t(isqrt(bound));
         const int64_t steep = largest_with_parity(s + 1, limit, parity);
         if (steep > 0 || (steep == 0 && s >= 1)) m = std::max(m, steep);

@@ -145,9 +145,10 @@ void paint_spans(const PixelView& view, const RECT& box, const std::vector<InkSp
     for (const InkSpan& s : spans) {
         const int64_t y = top + s.y;
         if (y < box.top || y >= box.bottom) continue;
-        const int32_t x0 = int32_t(std::max<int64_t>(left + s.x0, box.left));
-        const int32_t x1 = int32_t(std::min<int64_t>(left + s.x1, box.right));
-        if (x0 < x1) fill(view.at(x0, int32_t(y)), x1 - x0);
+        // Compared in 64 bits: a span far right of the box lies past the int32 range.
+        const int64_t x0 = std::max<int64_t>(left + s.x0, box.left);
+        const int64_t x1 = std::min<int64_t>(left + s.x1, box.right);
+        if (x0 < x1) fill(view.at(int32_t(x0), int32_t(y)), int32_t(x1 - x0));
     }
 }
 

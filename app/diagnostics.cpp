@@ -15,21 +15,17 @@ volatile std::sig_atomic_t g_asked = 0;
 
 void on_usr1(int) { g_asked = 1; }
 
-// How long a request may wait for its answer; the loop wakes this often for nothing else.
-constexpr uint32_t kAnswerIntervalMs = 250;
-
 }  // namespace
 
 void install_diagnostics() {
-    // Lives as long as the process: the loop's timer list must not lose it before the loop ends.
-    static vcl::TTimer* const answer = new vcl::TTimer();
-    answer->SetInterval(kAnswerIntervalMs);
-    answer->SetOnTimer([](vcl::TObject*) {
+    // Answered between two events of the loop (at the latest after the next 10 ms tick), so
+    // the request adds no wake-up and no X traffic of its own.
+    vcl::Application->OnIdle = [](vcl::TObject*) {
         if (!g_asked) return;
         g_asked = 0;
         std::fprintf(stderr, "live objects: %zu\n", win32::live_object_count());
         std::fflush(stderr);
-    });
+    };
     struct sigaction sa {};
     sa.sa_handler = on_usr1;
     sigemptyset(&sa.sa_mask);

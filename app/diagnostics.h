@@ -4,7 +4,7 @@
 
 namespace app {
 
-// Installs the SIGUSR1 handler and the timer of the message loop that answers it. The handler only
+// Installs the SIGUSR1 handler and the application's idle hook that answers it. The handler only
 // raises a flag; the line is written on the loop's thread, where the count may be read. Call once,
 // before the loop runs.
 void install_diagnostics();

@@ -249,6 +249,7 @@ void TApplication::Run() {
                     Terminate();
                     break;
             }
+            if (OnIdle) guarded([this] { OnIdle(this); });
         }
     }
     destroy_forms();

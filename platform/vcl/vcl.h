@@ -288,6 +288,10 @@ public:
     bool Terminated() const { return m_terminated; }
     TCustomForm* MainForm() const { return m_main_form; }
 
+    // Runs after each event the loop has handled (a tick, a paint, a close), before it waits
+    // again. The loop adds no wake-up of its own for it.
+    TNotifyEvent OnIdle;
+
     // The default handler of an exception escaping an event handler: one line on stderr.
     void HandleException(const std::exception_ptr& error);
     // Runs `handler` and passes whatever it throws to HandleException.

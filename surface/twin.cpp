@@ -6,6 +6,7 @@
 // releases whatever was made.
 #include "surface/twin.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace surface {
@@ -100,15 +101,22 @@ void TWin::Present(HDC DC, int32_t Mode, int32_t X, int32_t Y, int32_t W, int32_
         case 3:
             StretchBlt(DC, X, Y, W, H, MemDC, 0, 0, width, height, SRCCOPY);
             break;
-        case 4:
+        case 4: {
             // Rows of tiles top to bottom, each row left to right. 64-bit positions: the step
-            // past the last tile may leave the int32 range.
-            for (int64_t y = 0; y < AreaH; y += height) {
-                for (int64_t x = 0; x < AreaW; x += width) {
+            // past the last tile may leave the int32 range. Tiles that begin past the target's
+            // right or bottom edge cannot change a pixel, so the loops stop at that edge: a huge
+            // area over a small surface then costs what the target holds, not hours.
+            RECT clip;
+            if (GetClipBox(DC, &clip) == ERROR) break;
+            const int64_t area_w = std::min<int64_t>(AreaW, clip.right);
+            const int64_t area_h = std::min<int64_t>(AreaH, clip.bottom);
+            for (int64_t y = 0; y < area_h; y += height) {
+                for (int64_t x = 0; x < area_w; x += width) {
                     BitBlt(DC, int32_t(x), int32_t(y), width, height, MemDC, 0, 0, SRCCOPY);
                 }
             }
             break;
+        }
         case 5:
             BitBlt(DC, X, Y, W, H, MemDC, 0, 0, SRCCOPY);
             break;

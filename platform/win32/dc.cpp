@@ -141,3 +141,15 @@ BOOL GetCurrentPositionEx(HDC hdc, POINT* position) {
     *position = d->position;
     return TRUE;
 }
+
+int32_t GetClipBox(HDC hdc, RECT* rect) {
+    const DCObject* d = dc(hdc);
+    if (!d || !rect || d->kind == DCKind::Screen) return ERROR;
+    PixelView view;
+    if (!target(hdc, view) || view.width <= 0 || view.height <= 0) {
+        *rect = RECT{0, 0, 0, 0};
+        return NULLREGION;
+    }
+    *rect = RECT{0, 0, view.width, view.height};
+    return SIMPLEREGION;
+}

@@ -160,6 +160,11 @@ constexpr UINT TA_BOTTOM = 8;
 constexpr UINT TA_BASELINE = 24;
 constexpr UINT GDI_ERROR = 0xFFFFFFFF;
 
+// Region complexity (GetClipBox)
+constexpr int32_t ERROR = 0;
+constexpr int32_t NULLREGION = 1;
+constexpr int32_t SIMPLEREGION = 2;
+
 // ExtTextOutA options
 constexpr UINT ETO_OPAQUE = 0x0002;
 constexpr UINT ETO_CLIPPED = 0x0004;
@@ -247,6 +252,9 @@ int32_t SetStretchBltMode(HDC hdc, int32_t mode);
 int32_t GetStretchBltMode(HDC hdc);
 BOOL MoveToEx(HDC hdc, int32_t x, int32_t y, POINT* previous);
 BOOL GetCurrentPositionEx(HDC hdc, POINT* position);
+// The bounds of what drawing on `hdc` can change: the picture a memory or window DC holds.
+// NULLREGION when it holds none, ERROR for the screen DC and invalid handles.
+int32_t GetClipBox(HDC hdc, RECT* rect);
 
 // ---- DIB sections and pixels (dib.cpp) ----
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,

@@ -214,6 +214,21 @@ TEST(Present, Mode4TilesA150SurfaceAsDocumented) {
     model.expect_matches();
 }
 
+TEST(Present, Mode4OverAHugeAreaCoversTheTargetAndStops) {
+    // A 1 x 1 surface tiled over INT32_MAX x INT32_MAX would be 2^62 copies; only those that
+    // reach the 7 x 5 target can show, and they must all be made.
+    TWin tile(1, 1);
+    tile.FillBox(0, 0, 0, 0, 10, 20, 30, 128);
+    TWin target(7, 5);
+    target.FillBox(0, 0, 6, 4, 0, 0, 0, 128);
+    tile.Present(target.MemDC, 4, 0, 0, 0, 0, INT32_MAX, INT32_MAX);
+    for (int32_t y = 0; y < 5; ++y) {
+        for (int32_t x = 0; x < 7; ++x) {
+            EXPECT_EQ(GetPixel(target.MemDC, x, y), RGB(10, 20, 30)) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(PresentTest, Mode5CopiesThePartAtTheTopLeft) {
     const Call calls[] = {
         {5, 6, 2, 2, 2, 0, 0},

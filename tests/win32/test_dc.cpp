@@ -102,4 +102,27 @@ TEST(DC, ScreenAndWindowDCsAreNotDeletedByDeleteDC) {
     EXPECT_EQ(win32::detail::dc(screen), nullptr);
 }
 
+TEST(DC, ClipBoxIsThePictureTheDCHolds) {
+    win32::testing::MemoryDC m(7, -5);
+    RECT r{9, 9, 9, 9};
+    EXPECT_EQ(GetClipBox(m.dc, &r), SIMPLEREGION);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 7);
+    EXPECT_EQ(r.bottom, 5);
+
+    HDC fresh = CreateCompatibleDC(nullptr);  // holds the 1 x 1 stock bitmap
+    EXPECT_EQ(GetClipBox(fresh, &r), SIMPLEREGION);
+    EXPECT_EQ(r.right, 1);
+    EXPECT_EQ(r.bottom, 1);
+    DeleteDC(fresh);
+
+    HDC screen = win32::detail::add(win32::detail::DCObject{win32::detail::DCKind::Screen});
+    EXPECT_EQ(GetClipBox(screen, &r), ERROR);
+    win32::detail::destroy_dc(screen);
+    EXPECT_EQ(GetClipBox(screen, &r), ERROR);  // stale
+    EXPECT_EQ(GetClipBox(nullptr, &r), ERROR);
+    EXPECT_EQ(GetClipBox(m.dc, nullptr), ERROR);
+}
+
 }  // namespace

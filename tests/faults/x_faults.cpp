@@ -1,5 +1,7 @@
 #include "tests/faults/x_faults.h"
 
+#include "tests/support/xcb_owned.h"
+
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
@@ -10,22 +12,8 @@
 namespace faults {
 namespace {
 
-struct Connection {
-    xcb_connection_t* c;
-    explicit Connection(const std::string& display) : c(xcb_connect(display.c_str(), nullptr)) {
-        if (xcb_connection_has_error(c)) {
-            xcb_disconnect(c);
-            throw std::runtime_error("cannot open display " + display);
-        }
-    }
-    ~Connection() { xcb_disconnect(c); }
-    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
-};
-
-template <class T>
-std::unique_ptr<T, decltype(&std::free)> owned(T* reply) {
-    return {reply, &std::free};
-}
+using Connection = test_support::XConnection;
+using test_support::owned;
 
 }  // namespace
 

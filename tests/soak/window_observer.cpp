@@ -1,5 +1,7 @@
 #include "tests/soak/window_observer.h"
 
+#include "tests/support/xcb_owned.h"
+
 #include <poll.h>
 #include <xcb/damage.h>
 #include <xcb/res.h>
@@ -10,42 +12,29 @@
 
 namespace soak {
 
-struct WindowObserver::Connection {
-    xcb_connection_t* c;
-    explicit Connection(const std::string& display) : c(xcb_connect(display.c_str(), nullptr)) {
-        if (xcb_connection_has_error(c)) {
-            xcb_disconnect(c);
-            throw std::runtime_error("cannot open display " + display);
-        }
-    }
-    ~Connection() { xcb_disconnect(c); }
-};
+using test_support::owned;
+
 
 namespace {
 
 constexpr uint8_t kMore = 0x80;  // DamageNotifyMore
 
-template <class T>
-struct Reply {
-    T* p;
-    ~Reply() { std::free(p); }
-};
 
 }  // namespace
 
 WindowObserver::WindowObserver(const std::string& display, uint32_t window)
     : m_window(window),
-      m_damage(std::make_unique<Connection>(display)),
-      m_queries(std::make_unique<Connection>(display)) {
+      m_damage(std::make_unique<test_support::XConnection>(display)),
+      m_queries(std::make_unique<test_support::XConnection>(display)) {
     xcb_connection_t* c = m_damage->c;
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c, &xcb_damage_id);
     if (!damage || !damage->present) throw std::runtime_error("the server has no DAMAGE");
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(m_queries->c, &xcb_res_id);
     if (!res || !res->present) throw std::runtime_error("the server has no X-Resource");
     // DAMAGE answers only clients that have said which version they speak.
-    Reply<xcb_damage_query_version_reply_t> version{
-        xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr)};
-    if (!version.p) throw std::runtime_error("DAMAGE does not answer");
+    auto version = owned(
+        xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+    if (!version) throw std::runtime_error("DAMAGE does not answer");
     m_damage_event = uint8_t(damage->first_event + XCB_DAMAGE_NOTIFY);
     m_damage_id = xcb_generate_id(c);
     xcb_void_cookie_t made = xcb_damage_create_checked(c, m_damage_id, window,
@@ -87,11 +76,11 @@ void WindowObserver::count_updates() {
 
 ClientResources WindowObserver::client_resources() {
     xcb_connection_t* c = m_queries->c;
-    Reply<xcb_res_query_clients_reply_t> clients{
-        xcb_res_query_clients_reply(c, xcb_res_query_clients(c), nullptr)};
-    if (!clients.p) throw std::runtime_error("X-Resource does not answer");
+    auto clients = owned(
+        xcb_res_query_clients_reply(c, xcb_res_query_clients(c), nullptr));
+    if (!clients) throw std::runtime_error("X-Resource does not answer");
     uint32_t base = 0;
-    for (auto it = xcb_res_query_clients_clients_iterator(clients.p); it.rem;
+    for (auto it = xcb_res_query_clients_clients_iterator(clients.get()); it.rem;
          xcb_res_client_next(&it)) {
         if ((m_window & ~it.data->resource_mask) == it.data->resource_base) {
             base = it.data->resource_base;
@@ -99,17 +88,17 @@ ClientResources WindowObserver::client_resources() {
     }
     if (base == 0) throw std::runtime_error("the window's client is gone");
     ClientResources r;
-    Reply<xcb_res_query_client_resources_reply_t> types{xcb_res_query_client_resources_reply(
-        c, xcb_res_query_client_resources(c, base), nullptr)};
-    Reply<xcb_res_query_client_pixmap_bytes_reply_t> pixmaps{
+    auto types = owned(xcb_res_query_client_resources_reply(
+        c, xcb_res_query_client_resources(c, base), nullptr));
+    auto pixmaps = owned(
         xcb_res_query_client_pixmap_bytes_reply(c, xcb_res_query_client_pixmap_bytes(c, base),
-                                                nullptr)};
-    if (!types.p || !pixmaps.p) throw std::runtime_error("the window's client is gone");
-    for (auto it = xcb_res_query_client_resources_types_iterator(types.p); it.rem;
+                                                nullptr));
+    if (!types || !pixmaps) throw std::runtime_error("the window's client is gone");
+    for (auto it = xcb_res_query_client_resources_types_iterator(types.get()); it.rem;
          xcb_res_type_next(&it)) {
         r.resources += it.data->count;
     }
-    r.pixmap_bytes = int64_t(pixmaps.p->bytes) + (int64_t(pixmaps.p->bytes_overflow) << 32);
+    r.pixmap_bytes = int64_t(pixmaps->bytes) + (int64_t(pixmaps->bytes_overflow) << 32);
     return r;
 }
 

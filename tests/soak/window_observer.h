@@ -8,6 +8,10 @@
 #include <string>
 #include <thread>
 
+namespace test_support {
+class XConnection;
+}
+
 namespace soak {
 
 struct ClientResources {
@@ -29,12 +33,11 @@ public:
     ClientResources client_resources();
 
 private:
-    struct Connection;
     void count_updates();
 
     uint32_t m_window;
-    std::unique_ptr<Connection> m_damage;   // used by the counting thread only
-    std::unique_ptr<Connection> m_queries;  // used by the caller's thread only
+    std::unique_ptr<test_support::XConnection> m_damage;   // used by the counting thread only
+    std::unique_ptr<test_support::XConnection> m_queries;  // used by the caller's thread only
     uint32_t m_damage_id = 0;
     uint8_t m_damage_event = 0;
     std::atomic<uint64_t> m_updates{0};

@@ -1,5 +1,7 @@
 #include "tests/support/x_client.h"
 
+#include "tests/support/xcb_owned.h"
+
 #include <xcb/randr.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -17,17 +19,6 @@ namespace test_support {
 
 namespace {
 
-template <class T>
-struct Freed {
-    T* p;
-    explicit Freed(T* reply) : p(reply) {}
-    ~Freed() { std::free(p); }
-    Freed(const Freed&) = delete;
-    Freed& operator=(const Freed&) = delete;
-    T* operator->() const { return p; }
-    T* get() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-};
 
 }  // namespace
 
@@ -46,7 +37,7 @@ struct XClient::State {
     }
 
     xcb_atom_t atom(const std::string& name) {
-        Freed reply(xcb_intern_atom_reply(
+        auto reply = owned(xcb_intern_atom_reply(
             c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.c_str()), nullptr));
         check();
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -54,7 +45,7 @@ struct XClient::State {
 
     // Format-32 screen pixels (blue, green, red, unused) to BGR.
     Picture image(xcb_drawable_t drawable, Rect r) {
-        Freed reply(xcb_get_image_reply(
+        auto reply = owned(xcb_get_image_reply(
             c,
             xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(r.x), int16_t(r.y),
                           uint16_t(r.w), uint16_t(r.h), ~0u),
@@ -73,7 +64,7 @@ struct XClient::State {
     }
 
     xcb_keycode_t keycode(uint32_t keysym) {
-        Freed<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(keysyms, keysym));
+        auto codes = owned(xcb_key_symbols_get_keycode(keysyms, keysym));
         check();
         if (!codes || codes.get()[0] == XCB_NO_SYMBOL)
             throw std::runtime_error("XClient: no key for keysym " + std::to_string(keysym));
@@ -100,7 +91,7 @@ void XClient::sync() {
 }
 
 Size XClient::root_size() {
-    Freed g(xcb_get_geometry_reply(m->c, xcb_get_geometry(m->c, m->screen->root), nullptr));
+    auto g = owned(xcb_get_geometry_reply(m->c, xcb_get_geometry(m->c, m->screen->root), nullptr));
     m->check();
     return g ? Size{g->width, g->height} : Size{};
 }
@@ -146,29 +137,29 @@ Picture XClient::read_window(uint32_t window) {
 Rect XClient::window_geometry(uint32_t window) {
     auto geometry_cookie = xcb_get_geometry(m->c, window);
     auto origin_cookie = xcb_translate_coordinates(m->c, window, m->screen->root, 0, 0);
-    Freed g(xcb_get_geometry_reply(m->c, geometry_cookie, nullptr));
-    Freed o(xcb_translate_coordinates_reply(m->c, origin_cookie, nullptr));
+    auto g = owned(xcb_get_geometry_reply(m->c, geometry_cookie, nullptr));
+    auto o = owned(xcb_translate_coordinates_reply(m->c, origin_cookie, nullptr));
     m->check();
     if (!g || !o) throw std::runtime_error("XClient: no such window");
     return Rect{o->dst_x, o->dst_y, g->width, g->height};
 }
 
 bool XClient::window_viewable(uint32_t window) {
-    Freed a(xcb_get_window_attributes_reply(m->c, xcb_get_window_attributes(m->c, window),
+    auto a = owned(xcb_get_window_attributes_reply(m->c, xcb_get_window_attributes(m->c, window),
                                             nullptr));
     m->check();
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 bool XClient::override_redirect(uint32_t window) {
-    Freed a(xcb_get_window_attributes_reply(m->c, xcb_get_window_attributes(m->c, window),
+    auto a = owned(xcb_get_window_attributes_reply(m->c, xcb_get_window_attributes(m->c, window),
                                             nullptr));
     m->check();
     return a && a->override_redirect;
 }
 
 uint32_t XClient::find_window(const std::string& instance) {
-    Freed tree(xcb_query_tree_reply(m->c, xcb_query_tree(m->c, m->screen->root), nullptr));
+    auto tree = owned(xcb_query_tree_reply(m->c, xcb_query_tree(m->c, m->screen->root), nullptr));
     m->check();
     if (!tree) return 0;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -192,7 +183,7 @@ uint32_t XClient::wait_for_window(const std::string& instance, std::chrono::mill
 }
 
 std::vector<Rect> XClient::shape_rectangles(uint32_t window, bool input) {
-    Freed reply(xcb_shape_get_rectangles_reply(
+    auto reply = owned(xcb_shape_get_rectangles_reply(
         m->c,
         xcb_shape_get_rectangles(m->c, window, input ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING),
         nullptr));
@@ -207,7 +198,7 @@ std::vector<Rect> XClient::shape_rectangles(uint32_t window, bool input) {
 
 std::string XClient::property_text(uint32_t window, const std::string& name) {
     const xcb_atom_t atom = m->atom(name);
-    Freed reply(xcb_get_property_reply(
+    auto reply = owned(xcb_get_property_reply(
         m->c, xcb_get_property(m->c, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
         nullptr));
     m->check();
@@ -218,7 +209,7 @@ std::string XClient::property_text(uint32_t window, const std::string& name) {
 
 std::vector<uint32_t> XClient::property_items(uint32_t window, const std::string& name) {
     const xcb_atom_t atom = m->atom(name);
-    Freed reply(xcb_get_property_reply(
+    auto reply = owned(xcb_get_property_reply(
         m->c, xcb_get_property(m->c, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
         nullptr));
     m->check();
@@ -230,7 +221,7 @@ std::vector<uint32_t> XClient::property_items(uint32_t window, const std::string
 void XClient::add_monitor(const std::string& name, Rect r, bool primary) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(m->c, &xcb_randr_id);
     if (!ext || !ext->present) throw std::runtime_error("XClient: no RandR");
-    Freed version(xcb_randr_query_version_reply(m->c, xcb_randr_query_version(m->c, 1, 5),
+    auto version = owned(xcb_randr_query_version_reply(m->c, xcb_randr_query_version(m->c, 1, 5),
                                                 nullptr));
     m->check();
     // RRSetMonitor with no outputs, written out by hand: the library's own packing of this
@@ -280,7 +271,7 @@ void XClient::send_delete_window(uint32_t window) {
 }
 
 Point XClient::pointer() {
-    Freed p(xcb_query_pointer_reply(m->c, xcb_query_pointer(m->c, m->screen->root), nullptr));
+    auto p = owned(xcb_query_pointer_reply(m->c, xcb_query_pointer(m->c, m->screen->root), nullptr));
     m->check();
     return p ? Point{p->root_x, p->root_y} : Point{};
 }

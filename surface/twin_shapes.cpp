@@ -1,6 +1,10 @@
 // TWin::DrawShape: one GDI figure drawn through MemDC with a pen, a brush, or gradient bands.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "colour/colour.h"
@@ -55,7 +59,8 @@ void draw_figure(HDC dc, int32_t Kind, int32_t X1, int32_t Y1, int32_t X2, int32
 // lies off the surface changes nothing, and of a run of bands that each paint the whole surface
 // with a solid brush only the last one shows (of inverting ones, only the run's parity): such
 // bands are skipped, so a loop of 2^31 bands over a small surface costs what its visible bands
-// cost. The brush left selected is the last band's either way.
+// cost. The brush left selected is the last band's either way. Pie and Chord have no rule per
+// axis for covering the surface; a band of theirs is drawn on a blank scratch surface to see.
 
 struct Axis {
     int64_t a, b;  // X1 and X2 (or Y1 and Y2) at band 0
@@ -71,10 +76,15 @@ void reach(const Axis& ax, int64_t k, int64_t& lo, int64_t& hi) {
     hi = std::max(p, q) + 1;
 }
 
+// Whether the figure of the given box paints every pixel of the surface.
+using FillsSurface = std::function<bool(int32_t, int32_t, int32_t, int32_t)>;
+
 class BandPlan {
 public:
+    // `fills_surface` answers for the kinds without a rule of their own (Pie and Chord); without
+    // it their bands are all drawn.
     BandPlan(int32_t Kind, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
-             int64_t count, int64_t width, int64_t height)
+             int64_t count, int64_t width, int64_t height, FillsSurface fills_surface)
         : m_kind(Kind),
           m_x{X1, X2},
           m_y{Y1, Y2},
@@ -82,7 +92,8 @@ public:
           m_y3(Y3),
           m_count(count),
           m_width(width),
-          m_height(height) {
+          m_height(height),
+          m_fills_surface(std::move(fills_surface)) {
         m_events = {0, count};
         for (const Axis& ax : {m_x, m_y}) add_events(ax);
         std::sort(m_events.begin(), m_events.end());
@@ -92,6 +103,9 @@ public:
     // Calls draw(k) for every band that can show, in order.
     template <class Draw>
     void run(Draw draw) const {
+        // A band that is drawn to see whether it covers, and does not, puts off the next such
+        // look twice as far each time: the looks cost at most as much as the bands drawn.
+        int64_t look_from = 0, look_gap = 1;
         int64_t k = 0;
         while (k < m_count) {
             const int64_t end = phase_end(k);
@@ -99,15 +113,25 @@ public:
                 k = next_touching(k, end);
                 continue;
             }
-            const int64_t last = covering_run(k, end);
-            if (last > k) {
-                if (m_kind != ShapeInvert) {
-                    draw(last);
-                } else if ((last - k + 1) % 2 == 1) {
-                    draw(k);
+            const bool drawn_look = needs_look() && may_cover(k);
+            if (!drawn_look || k >= look_from) {
+                if (covers(k)) {
+                    // Of a run of covering bands only the last shows: it repaints the surface.
+                    // A later covering band found past a gap hides the gap just as well.
+                    const int64_t last = last_true(k, end, [&](int64_t i) { return covers(i); });
+                    if (m_kind != ShapeInvert) {
+                        draw(last);
+                    } else if ((last - k + 1) % 2 == 1) {
+                        draw(k);
+                    }
+                    k = last + 1;
+                    look_gap = 1;
+                    continue;
                 }
-                k = last + 1;
-                continue;
+                if (drawn_look) {
+                    look_from = k + look_gap;
+                    look_gap *= 2;
+                }
             }
             draw(k);
             ++k;
@@ -151,19 +175,16 @@ private:
         return overlaps(m_x, k, m_width) && overlaps(m_y, k, m_height);
     }
 
-    bool covers(int64_t k) const {
-        return covers(m_x, k, m_width, m_x3) && covers(m_y, k, m_height, m_y3);
+    bool needs_look() const { return m_kind == ShapePie || m_kind == ShapeChord; }
+    // Pie and Chord can cover the surface only where their whole ellipse would.
+    bool may_cover(int64_t k) const {
+        const int32_t kind = needs_look() ? ShapeEllipse : m_kind;
+        return covers(kind, m_x, k, m_width, m_x3) && covers(kind, m_y, k, m_height, m_y3);
     }
-
-    // The last band of the run of covering bands that starts at k, or k when there is none.
-    // Only that band shows (it repaints the whole surface); it is checked itself, so a run
-    // ends early rather than late.
-    int64_t covering_run(int64_t k, int64_t end) const {
-        if (!covers(k)) return k;
-        const int64_t last =
-            std::min(last_true(k, end, [&](int64_t i) { return covers(m_x, i, m_width, m_x3); }),
-                     last_true(k, end, [&](int64_t i) { return covers(m_y, i, m_height, m_y3); }));
-        return covers(last) ? last : k;
+    bool covers(int64_t k) const {
+        if (!may_cover(k)) return false;
+        return !needs_look() ||
+               (m_fills_surface && m_fills_surface(x1(k), y1(k), x2(k), y2(k)));
     }
 
     // The first band of [k, end) that touches the surface, or end; within a phase each axis's
@@ -206,11 +227,11 @@ private:
     // all of it. Each axis's test only turns from true to false while the axis shrinks and from
     // false to true while it grows, so a run of covering bands ends where one axis's run ends.
     // `corner` is X3 or Y3. Conservative: false when unsure.
-    bool covers(const Axis& ax, int64_t k, int64_t size, int32_t corner) const {
+    static bool covers(int32_t kind, const Axis& ax, int64_t k, int64_t size, int32_t corner) {
         const int64_t p = ax.first(k), q = ax.second(k);
         const int64_t lo = std::min(p, q), hi = std::max(p, q), extent = hi - lo;
         int64_t cw;
-        switch (m_kind) {
+        switch (kind) {
             case ShapeInvert:  // a reversed axis covers (min, max]
                 return p <= q ? lo <= 0 && hi >= size : lo + 1 <= 0 && hi + 1 >= size;
             case ShapeRectangle:  // a null-pen Rectangle fills left..right-2
@@ -234,6 +255,7 @@ private:
     Axis m_x, m_y;
     int32_t m_x3, m_y3;
     int64_t m_count, m_width, m_height;
+    FillsSurface m_fills_surface;
     std::vector<int64_t> m_events;
 };
 
@@ -291,7 +313,31 @@ void TWin::DrawShape(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3,
             const int64_t count = n - PenWidth;
             const int64_t width = Bits ? BitmapInfo.biWidth : 1;
             const int64_t height = Bits ? -int64_t{BitmapInfo.biHeight} : 1;
-            const BandPlan plan(Kind, X1, Y1, X2, Y2, X3, Y3, count, width, height);
+            // The scratch surface of the Pie and Chord looks: blank, then one band in white.
+            std::optional<TWin> scratch;
+            auto fills_surface = [&](int32_t a, int32_t b, int32_t c, int32_t d) {
+                if (!scratch) {
+                    scratch.emplace(int32_t(width), int32_t(height));
+                    SelectObject(scratch->MemDC, CreatePen(PS_NULL, 1, 0));
+                    SelectObject(scratch->MemDC, make_brush(BS_SOLID, 0xFFFFFF, 0));
+                }
+                if (!scratch->Bits) return false;
+                const size_t row_pixels = size_t(3) * size_t(width);
+                for (int64_t y = 0; y < height; ++y) {
+                    std::memset(scratch->Bits + size_t(y) * size_t(scratch->RowBytes), 0,
+                                row_pixels);
+                }
+                draw_figure(scratch->MemDC, Kind, a, b, c, d, X3, Y3, X4, Y4);
+                for (int64_t y = 0; y < height; ++y) {
+                    const uint8_t* row = scratch->Bits + size_t(y) * size_t(scratch->RowBytes);
+                    if (std::any_of(row, row + row_pixels, [](uint8_t v) { return v != 0xFF; })) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            const BandPlan plan(Kind, X1, Y1, X2, Y2, X3, Y3, count, width, height,
+                                Bits ? FillsSurface(fills_surface) : FillsSurface());
             auto select_band_brush = [&](int64_t k) {
                 return SelectObject(MemDC, make_brush(BS_SOLID, band_colour(k), 0));
             };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -203,7 +204,8 @@ TEST(DrawShape, BandsMatchTheReference) {
 
 // The plain loop of the bands, one figure after another: what DrawShape's bands must equal.
 void plain_bands(TWin& s, int32_t kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
-                 int32_t y3, int32_t pen_width, const int32_t to[3], const int32_t from[3]) {
+                 int32_t y3, int32_t x4, int32_t y4, int32_t pen_width, const int32_t to[3],
+                 const int32_t from[3]) {
     DeleteObject(SelectObject(s.MemDC, CreatePen(PS_NULL, 1, 0)));
     int64_t n = std::min(std::abs(int64_t{x2} - x1), std::abs(int64_t{y2} - y1)) / 2;
     if (n == 0) return;
@@ -226,8 +228,8 @@ void plain_bands(TWin& s, int32_t kind, int32_t x1, int32_t y1, int32_t x2, int3
             }
             case ShapeRoundRect:
             case ShapeRoundRectX1Y1: RoundRect(s.MemDC, x1, y1, x2, y2, cw, ch); break;
-            case ShapePie: Pie(s.MemDC, x1, y1, x2, y2, x3, y3, 0, 0); break;
-            case ShapeChord: Chord(s.MemDC, x1, y1, x2, y2, x3, y3, 0, 0); break;
+            case ShapePie: Pie(s.MemDC, x1, y1, x2, y2, x3, y3, x4, y4); break;
+            case ShapeChord: Chord(s.MemDC, x1, y1, x2, y2, x3, y3, x4, y4); break;
             default: {
                 const int32_t d = kind == ShapeRoundRectTenth   ? 10
                                   : kind == ShapeRoundRectFifth ? 5
@@ -243,23 +245,33 @@ void plain_bands(TWin& s, int32_t kind, int32_t x1, int32_t y1, int32_t x2, int3
 
 // Bands that skip what cannot show leave exactly the pixels and the brush colour of the plain
 // loop: boxes partly off the surface, reversed ones, negative pen widths that carry the bands
-// past the centre and out again.
+// past the centre and out again. Pie and Chord also with their whole ellipse and with a wedge
+// that holds the surface while their box is large (centre (-50, 0) of the last box), whose
+// bands are only known to cover by drawing them.
 TEST(DrawShape, BandsEqualThePlainLoop) {
-    const int32_t boxes[][4] = {{-60, -50, 90, 100}, {35, 28, 2, 3},   {-100, 10, 140, 20},
-                                {5, -80, 30, 120},   {-7, -7, 47, 37}, {60, 60, 200, 90}};
+    const int32_t boxes[][4] = {{-60, -50, 90, 100}, {35, 28, 2, 3},     {-100, 10, 140, 20},
+                                {5, -80, 30, 120},   {-7, -7, 47, 37},   {60, 60, 200, 90},
+                                {-200, -100, 100, 100}};
+    const int32_t arcs[][4] = {{12, 9, 0, 0}, {7, 7, 7, 7}, {50, 100, 50, -100}};
     const int32_t to[3] = {255, 17, -300}, from[3] = {3, 200, 40};
     for (int32_t kind = ShapeEllipse; kind <= ShapeRoundRectHalf; ++kind) {
-        for (const auto& b : boxes) {
-            for (int32_t pen_width : {1, 0, -3, -70}) {
-                SCOPED_TRACE(::testing::Message() << "kind " << kind << " box " << b[0] << ","
-                                                  << b[1] << " pen " << pen_width);
-                Canvas fast, plain;
-                fast.DrawShape(b[0], b[1], b[2], b[3], 12, 9, 0, 0, kind, FillBands, pen_width,
-                               to[0], to[1], to[2], from[0], from[1], from[2]);
-                plain_bands(plain, kind, b[0], b[1], b[2], b[3], 12, 9, pen_width, to, from);
-                ASSERT_TRUE(std::equal(surface_bytes(fast).begin(), surface_bytes(fast).end(),
-                                       surface_bytes(plain).begin()));
-                EXPECT_EQ(brush_of(fast)->color, brush_of(plain)->color);
+        const size_t arc_count = kind == ShapePie || kind == ShapeChord ? std::size(arcs) : 1;
+        for (const auto& a : std::span(arcs, arc_count)) {
+            for (const auto& b : boxes) {
+                for (int32_t pen_width : {1, 0, -3, -70}) {
+                    SCOPED_TRACE(::testing::Message() << "kind " << kind << " box " << b[0] << ","
+                                                      << b[1] << " arc " << a[0] << "," << a[1]
+                                                      << " pen " << pen_width);
+                    Canvas fast, plain;
+                    fast.DrawShape(b[0], b[1], b[2], b[3], a[0], a[1], a[2], a[3], kind, FillBands,
+                                   pen_width, to[0], to[1], to[2], from[0], from[1], from[2]);
+                    plain_bands(plain, kind, b[0], b[1], b[2], b[3], a[0], a[1], a[2], a[3],
+                                pen_width, to, from);
+                    ASSERT_TRUE(std::equal(surface_bytes(fast).begin(),
+                                           surface_bytes(fast).end(),
+                                           surface_bytes(plain).begin()));
+                    EXPECT_EQ(brush_of(fast)->color, brush_of(plain)->color);
+                }
             }
         }
     }
@@ -323,6 +335,29 @@ TEST(DrawShape, HugeBandLoopsStayBounded) {
                 }
             }
         }
+    }
+}
+
+// Pie and Chord bands whose figure holds the surface while the box is huge. From the centre
+// (-1, -1) the surface lies in the quarter from straight down to straight right: the Pie's
+// wedge is that quarter, the Chord keeps the side of its line that holds the centre, and equal
+// points give the whole ellipse. Every band that can still reach the surface then holds it
+// whole, as an ellipse's does.
+TEST(DrawShape, HugePieAndChordBandLoopsStayBounded) {
+    const int32_t cases[][5] = {{ShapePie, -100, 1000, 1000, -100},
+                                {ShapeChord, 1000, -100, -100, 1000},
+                                {ShapePie, 50, 50, 50, 50},
+                                {ShapeChord, 50, 50, 50, 50}};
+    Canvas ellipse;
+    ellipse.DrawShape(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0, 0, 0, ShapeEllipse,
+                      FillBands, 0, 255, 0, 0, 0, 0, 255);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << c[0] << " from " << c[1] << "," << c[2]);
+        Canvas s;
+        s.DrawShape(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, c[1], c[2], c[3], c[4], c[0],
+                    FillBands, 0, 255, 0, 0, 0, 0, 255);
+        EXPECT_TRUE(std::equal(surface_bytes(s).begin(), surface_bytes(s).end(),
+                               surface_bytes(ellipse).begin()));
     }
 }
 

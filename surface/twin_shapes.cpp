@@ -61,6 +61,7 @@ void draw_figure(HDC dc, int32_t Kind, int32_t X1, int32_t Y1, int32_t X2, int32
 // bands are skipped, so a loop of 2^31 bands over a small surface costs what its visible bands
 // cost. The brush left selected is the last band's either way. Pie and Chord have no rule per
 // axis for covering the surface; a band of theirs is drawn on a blank scratch surface to see.
+// Their bands that paint only part of the surface are each drawn, however many there are.
 
 struct Axis {
     int64_t a, b;  // X1 and X2 (or Y1 and Y2) at band 0

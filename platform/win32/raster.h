@@ -136,9 +136,12 @@ inline int64_t reach_after(int64_t w) { return (w - 1) / 2; }
 // reach, then every path pixel is widened to a square of the pen's width, centred as the sides
 // of a wide Rectangle are. The reach is capped at the target's size, so a pen wider than the
 // target costs no more than one as wide as the target (path pixels farther away than that are
-// not looked at). Known gap: the reference renderings of wide pens on curves stroke the path as
-// polygons and differ from these squares by a pixel or two along the curve (the
-// reference_shape_wide_curves cases); wide Rectangle sides match exactly.
+// not looked at). Known gap: the reference renderings of wide pens on curves are not symmetric
+// about the figure's centre (width 3 reaches further right than left on the top and bottom
+// rows, width 2 is wider on the bottom row than on the top), so neither a centred square or disc
+// nor the ring between two concentric figures gives them; they differ from these squares by 16
+// to 48 pixels along the curve (the reference_shape_wide_curves cases). Wide Rectangle sides
+// match exactly.
 class WidePath {
 public:
     WidePath(const Painter& p, int64_t pen_width);

@@ -354,10 +354,13 @@ TEST(DrawShape, HugePieAndChordBandLoopsStayBounded) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "kind " << c[0] << " from " << c[1] << "," << c[2]);
         Canvas s;
+        const size_t made = win32::live_object_count();
         s.DrawShape(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, c[1], c[2], c[3], c[4], c[0],
                     FillBands, 0, 255, 0, 0, 0, 0, 255);
         EXPECT_TRUE(std::equal(surface_bytes(s).begin(), surface_bytes(s).end(),
                                surface_bytes(ellipse).begin()));
+        // The scratch surface of the looks is gone; the last pen and brush stay selected.
+        EXPECT_EQ(win32::live_object_count(), made + 2);
     }
 }
 

@@ -154,7 +154,9 @@ private:
     Box m_area;
     int64_t m_before = 0,
             m_after = 0;          // pixels covered beyond a path pixel, up-left and down-right
-    std::vector<uint8_t> m_mask;  // one byte per pixel of m_area
+    // The path's runs, one list per row of m_area: memory follows the path, not the area,
+    // which for a very wide pen is many times the target.
+    std::vector<std::vector<Run>> m_rows;
 };
 
 }  // namespace win32::detail

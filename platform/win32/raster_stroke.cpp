@@ -12,7 +12,7 @@ WidePath::WidePath(const Painter& p, int64_t pen_width)
     const int64_t cap = std::max(p.width(), p.height());
     const int64_t left = std::min(m_after, cap), right = std::min(m_before, cap);
     m_area = Box{-left, -left, p.width() + right, p.height() + right};
-    m_mask.assign(size_t(m_area.right - m_area.left) * size_t(m_area.bottom - m_area.top), 0);
+    m_rows.resize(size_t(m_area.bottom - m_area.top));
 }
 
 void WidePath::add(int64_t y, Run run) {
@@ -20,52 +20,61 @@ void WidePath::add(int64_t y, Run run) {
     run.from = std::max(run.from, m_area.left);
     run.to = std::min(run.to, m_area.right - 1);
     if (run.empty()) return;
-    const size_t w = size_t(m_area.right - m_area.left);
-    uint8_t* row = m_mask.data() + size_t(y - m_area.top) * w;
-    std::fill(row + (run.from - m_area.left), row + (run.to - m_area.left) + 1, uint8_t{1});
+    std::vector<Run>& row = m_rows[size_t(y - m_area.top)];
+    // Path pixels mostly arrive in order along a row: join a neighbour instead of keeping both.
+    if (!row.empty() && run.from <= row.back().to + 1 && run.to >= row.back().from - 1) {
+        row.back().from = std::min(row.back().from, run.from);
+        row.back().to = std::max(row.back().to, run.to);
+        return;
+    }
+    row.push_back(run);
 }
 
 void WidePath::stroke(Painter& p) const {
-    const int64_t aw = m_area.right - m_area.left, ah = m_area.bottom - m_area.top;
+    const int64_t ah = m_area.bottom - m_area.top;
     const int64_t tw = p.width(), th = p.height();
-    // Target pixel (X, Y) is covered when a path pixel lies in [X - in, X + out] x [Y - in,
-    // Y + out]. First across each row of the area, then down each target column.
-    std::vector<uint8_t> across(size_t(ah) * size_t(tw), 0);
-    std::vector<int64_t> prefix(size_t(aw) + 1);
-    for (int64_t r = 0; r < ah; ++r) {
-        const uint8_t* row = m_mask.data() + size_t(r) * size_t(aw);
-        prefix[0] = 0;
-        for (int64_t i = 0; i < aw; ++i) prefix[size_t(i) + 1] = prefix[size_t(i)] + row[i];
+    if (tw <= 0 || th <= 0) return;
+    // Target pixel (X, Y) is covered when a path pixel lies in [X - after, X + before] x
+    // [Y - after, Y + before]. A path row, widened across, adds one to each column it covers;
+    // the rows whose reach holds target row Y form a window that slides down with Y, so every
+    // path row is added once and taken away once, and only one target row is held at a time.
+    std::vector<int64_t> count(size_t(tw), 0);
+    std::vector<int64_t> diff(size_t(tw) + 1);
+    auto apply = [&](int64_t r, int64_t sign) {
+        const std::vector<Run>& runs = m_rows[size_t(r)];
+        if (runs.empty()) return;
+        std::fill(diff.begin(), diff.end(), 0);
+        bool any = false;
+        for (const Run& run : runs) {
+            const int64_t lo = std::max<int64_t>(run.from - m_before, 0);
+            const int64_t hi = std::min<int64_t>(run.to + m_after, tw - 1);
+            if (lo > hi) continue;
+            ++diff[size_t(lo)];
+            --diff[size_t(hi) + 1];
+            any = true;
+        }
+        if (!any) return;
+        int64_t depth = 0;
         for (int64_t x = 0; x < tw; ++x) {
-            const int64_t lo = std::max<int64_t>(x - m_after - m_area.left, 0);
-            const int64_t hi = std::min<int64_t>(x + m_before - m_area.left, aw - 1);
-            across[size_t(r) * size_t(tw) + size_t(x)] =
-                lo <= hi && prefix[size_t(hi) + 1] > prefix[size_t(lo)];
+            depth += diff[size_t(x)];
+            if (depth > 0) count[size_t(x)] += sign;
         }
-    }
-    std::vector<int64_t> column(size_t(ah) + 1);
-    std::vector<uint8_t> covered(size_t(th) * size_t(tw), 0);
-    for (int64_t x = 0; x < tw; ++x) {
-        column[0] = 0;
-        for (int64_t r = 0; r < ah; ++r) {
-            column[size_t(r) + 1] = column[size_t(r)] + across[size_t(r) * size_t(tw) + size_t(x)];
-        }
-        for (int64_t y = 0; y < th; ++y) {
-            const int64_t lo = std::max<int64_t>(y - m_after - m_area.top, 0);
-            const int64_t hi = std::min<int64_t>(y + m_before - m_area.top, ah - 1);
-            covered[size_t(y) * size_t(tw) + size_t(x)] =
-                lo <= hi && column[size_t(hi) + 1] > column[size_t(lo)];
-        }
-    }
+    };
+    int64_t next_add = 0, next_drop = 0;  // rows next_drop .. next_add - 1 are counted
     for (int64_t y = 0; y < th; ++y) {
-        const uint8_t* row = covered.data() + size_t(y) * size_t(tw);
+        const int64_t lo = std::max<int64_t>(y - m_after - m_area.top, 0);
+        const int64_t hi = std::min<int64_t>(y + m_before - m_area.top, ah - 1);
+        while (next_drop < std::min(lo, next_add)) apply(next_drop++, -1);
+        next_drop = std::max(next_drop, lo);
+        next_add = std::max(next_add, lo);
+        while (next_add <= hi) apply(next_add++, +1);
         for (int64_t x = 0; x < tw;) {
-            if (!row[x]) {
+            if (count[size_t(x)] <= 0) {
                 ++x;
                 continue;
             }
             int64_t end = x;
-            while (end + 1 < tw && row[end + 1]) ++end;
+            while (end + 1 < tw && count[size_t(end) + 1] > 0) ++end;
             p.pen_run(y, Run{x, end});
             x = end + 1;
         }

@@ -12,15 +12,6 @@ namespace {
 
 constexpr const char kLivePrefix[] = "live objects: ";
 
-// Under AddressSanitizer the allocator's own records (the stack traces of allocation sites it has
-// not seen before) keep growing for a while, so resident memory may creep by a few hundred KiB.
-// Leaks there are LeakSanitizer's to find, when the program ends.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int64_t kRssSlackKib = 1024;
-#else
-constexpr int64_t kRssSlackKib = 0;
-#endif
-
 // Every "live objects" line so far, in order.
 std::vector<int64_t> live_lines(const std::string& text) {
     std::vector<int64_t> values;
@@ -79,7 +70,7 @@ void expect_no_growth_after(const std::vector<Sample>& samples,
             continue;
         }
         const double at = std::chrono::duration<double>(s.at).count();
-        EXPECT_LE(s.process.rss_kib, base->process.rss_kib + kRssSlackKib)
+        EXPECT_LE(s.process.rss_kib, base->process.rss_kib)
             << "resident memory grew by " << at << " s";
         EXPECT_LE(s.process.open_fds, base->process.open_fds) << "open fds grew by " << at << " s";
         EXPECT_LE(s.process.shm_segments, base->process.shm_segments) << "shm segments grew by " << at << " s";

@@ -37,15 +37,6 @@ std::chrono::seconds soak_length() {
     return std::chrono::seconds(v && *v ? std::atoi(v) : 120);
 }
 
-// AddressSanitizer holds freed memory back in a quarantine of 256 MiB before reusing it, which
-// shows as steady growth of resident memory; a small quarantine keeps that figure meaningful.
-// Without the sanitizer the variable is not read.
-std::string asan_options() {
-    const char* given = std::getenv("ASAN_OPTIONS");
-    return std::string("ASAN_OPTIONS=") + (given && *given ? std::string(given) + ":" : "") +
-           "quarantine_size_mb=16";
-}
-
 // The zoom keys in a four-second cycle: F12 held, nothing, F11 held, nothing.
 void play_keys(test_support::XClient& x, double t, int& held) {
     const int phase = int(std::fmod(t, 4.0));
@@ -64,7 +55,7 @@ TEST(Soak, NothingGrowsAndFramesKeepTheirRate) {
     test_support::XClient x(xvfb.display());
     const desktop::Size screen = x.root_size();
     x.fill_screen(test_support::test_pattern(screen.w, screen.h));
-    test_support::Process magnifier({MAGNIFIER_BINARY}, {"DISPLAY=" + xvfb.display(), asan_options()});
+    test_support::Process magnifier({MAGNIFIER_BINARY}, {"DISPLAY=" + xvfb.display()});
     const uint32_t window = x.wait_for_window("magnifier", 10s);
     ASSERT_NE(window, 0u) << magnifier.stderr_text();
     WindowObserver observer(xvfb.display(), window);

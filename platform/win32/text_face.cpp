@@ -167,7 +167,11 @@ Match match_face(const std::string& face, int32_t weight, bool italic) {
         if (FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch && path)
             m.file = load_file(reinterpret_cast<const char*>(path), index);
         m.bold = got_weight >= FC_WEIGHT_DEMIBOLD;
-        m.italic = got_slant != FC_SLANT_ROMAN;
+        // Without an italic face fontconfig may answer with the upright one marked oblique and a
+        // shear matrix for the renderer to apply; that face is not italic, our own slant is.
+        FcMatrix* shear = nullptr;
+        const bool synthetic = FcPatternGetMatrix(found, FC_MATRIX, 0, &shear) == FcResultMatch;
+        m.italic = got_slant != FC_SLANT_ROMAN && !synthetic;
         FcPatternDestroy(found);
     }
     FcPatternDestroy(pattern);

@@ -6,36 +6,18 @@
 #include <vector>
 
 #include "platform/win32/win32.h"
+#include "tests/win32/memory_dc.h"
 
 namespace {
 
 constexpr int32_t kSide = 150;
 constexpr size_t kPictureBytes = 452 * kSide;  // 150 pixels of 3 bytes, padded to 452 per row
 
-struct Dib {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    uint8_t* bits = nullptr;
-
-    Dib(int32_t w, int32_t h) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* p = nullptr;
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &p, nullptr, 0);
-        bits = static_cast<uint8_t*>(p);
-        SelectObject(dc, bitmap);
-        const size_t bytes = size_t((24 * w + 31) / 32 * 4) * size_t(h);
+// A memory DC with a top-down 24-bit picture, filled with a pattern so copies move real bytes.
+struct Dib : win32::testing::MemoryDC {
+    Dib(int32_t w, int32_t h) : MemoryDC(w, -h) {
+        const size_t bytes = size_t(row_bytes) * size_t(h);
         for (size_t i = 0; i < bytes; ++i) bits[i] = uint8_t(i * 31 + 7);
-    }
-    ~Dib() {
-        DeleteDC(dc);
-        DeleteObject(bitmap);
     }
 };
 

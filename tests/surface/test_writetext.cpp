@@ -15,6 +15,7 @@
 #include "colour/colour.h"
 #include "surface/twin.h"
 #include "tests/surface/surface_bytes.h"
+#include "tests/support/resident_memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define WRITETEXT_ASAN 1
@@ -563,14 +564,7 @@ TEST(WriteText, AnyInputIsSafe) {
     EXPECT_EQ(n.colours(), (std::set<COLORREF>{kGrey}));
 }
 
-size_t resident_bytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
-}
+using test_support::resident_bytes;
 
 TEST(WriteText, MemoryStaysFlatOverManyCalls) {
     for (int32_t style : {-1, 0}) {

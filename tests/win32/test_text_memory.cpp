@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/resident_memory.h"
 #include "tests/win32/text_canvas.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -22,14 +23,7 @@ namespace {
 using win32::testing::make_font;
 using win32::testing::TextCanvas;
 
-size_t resident_bytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
-}
+using test_support::resident_bytes;
 
 void stays_flat(const std::function<void(int)>& call) {
     for (int i = 0; i < 2000; ++i) call(i);  // caches filled

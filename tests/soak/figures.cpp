@@ -59,6 +59,10 @@ void print_samples(const std::vector<Sample>& samples, double updates_per_second
     std::fflush(stdout);
 }
 
+// Resident memory moves in whole pages as the allocator and the stack touch them; a few pages is
+// not a trend. A leak of even 3 bytes a frame passes this in a minute at 100 frames a second.
+constexpr int64_t kRssPagesKib = 16;
+
 void expect_no_growth_after(const std::vector<Sample>& samples,
                             std::chrono::steady_clock::duration settle) {
     const Sample* base = nullptr;
@@ -70,7 +74,7 @@ void expect_no_growth_after(const std::vector<Sample>& samples,
             continue;
         }
         const double at = std::chrono::duration<double>(s.at).count();
-        EXPECT_LE(s.process.rss_kib, base->process.rss_kib)
+        EXPECT_LE(s.process.rss_kib, base->process.rss_kib + kRssPagesKib)
             << "resident memory grew by " << at << " s";
         EXPECT_LE(s.process.open_fds, base->process.open_fds) << "open fds grew by " << at << " s";
         EXPECT_LE(s.process.shm_segments, base->process.shm_segments) << "shm segments grew by " << at << " s";

@@ -1,5 +1,6 @@
-// Text: the overlay's readout, a wrapped paragraph, rotated strings, and the surface's clear of
-// the same 150 by 150 picture for comparison (the readout must cost less than the clear).
+// Text: the overlay's readout, a wrapped paragraph, rotated strings, the largest glyphs, and the
+// surface's clear of the same 150 by 150 picture for comparison (the readout must cost less than
+// the clear).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -72,5 +73,21 @@ void BM_RotatedStringNewFontEachCall(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RotatedStringNewFontEachCall);
+
+// The largest font over a string of distinct glyphs: only the parts that fall on the 150 by 150
+// target are rendered, so this costs about as much as a few ordinary strings (argument: quality).
+void BM_HugeGlyphs(benchmark::State& state) {
+    TWin w(150, 150);
+    SetBkMode(w.MemDC, TRANSPARENT);
+    DeleteObject(SelectObject(w.MemDC, CreateFontA(-1024, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 0,
+                                                   0, DWORD(state.range(0)), 0, "Arial")));
+    const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789@&%$";
+    for (auto _ : state) {
+        ExtTextOutA(w.MemDC, -300, -200, 0, nullptr, text.data(), UINT(text.size()), nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HugeGlyphs)->Arg(DEFAULT_QUALITY)->Arg(ANTIALIASED_QUALITY)->Arg(CLEARTYPE_QUALITY);
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_LCD_FILTER_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
@@ -36,6 +35,9 @@ constexpr size_t kCachedMatches = 256;
 constexpr int64_t kDefaultCell = 16;
 // Horizontal shear of a synthetic italic.
 constexpr double kSlant = 0.2;
+// Sub-pixel rendering's colour filter (weights out of 256) over the samples two either side.
+constexpr int kFilterReach = 2;
+constexpr unsigned kFilter[5] = {0x08, 0x4D, 0x56, 0x4D, 0x08};
 
 // One font file (or one face of a collection), loaded once for the process.
 struct FaceFile {
@@ -82,7 +84,6 @@ struct Engine {
 
     Engine() {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
-        if (library) FT_Library_SetLcdFilter(library, FT_LCD_FILTER_DEFAULT);
         FcInit();
         // Fontconfig keeps process-wide state of its own; nothing asks it anything during exit.
         std::atexit([] { FcFini(); });
@@ -230,10 +231,23 @@ public:
         return a;
     }
 
-    const GlyphImage& glyph(uint8_t byte) override {
+    bool whole_glyphs() const override {
+        const int64_t reach = 2 * int64_t(m_metrics.ink_radius);
+        return reach * reach <= kWholeGlyphPixels;
+    }
+
+    const GlyphImage& glyph(uint8_t byte, const RECT& visible) override {
         if (m_glyphs[byte]) return *m_glyphs[byte];
+        const RECT box = box_of(byte);
+        if (int64_t(box.right - box.left) * int64_t(box.bottom - box.top) > kWholeGlyphPixels) {
+            const RECT part{std::max(box.left, visible.left), std::max(box.top, visible.top),
+                            std::min(box.right, visible.right),
+                            std::min(box.bottom, visible.bottom)};
+            render(byte, part, m_part);
+            return m_part;
+        }
         auto image = std::make_unique<GlyphImage>();
-        render(byte, *image);
+        render(byte, box, *image);
         const size_t bytes =
             image->coverage.size() + image->spans.size() * sizeof(InkSpan) + sizeof(GlyphImage);
         if (m_glyph_bytes + bytes > kGlyphBudget) drop_glyphs();
@@ -289,31 +303,79 @@ private:
         return FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
     }
 
-    void render(uint8_t byte, GlyphImage& out) {
+    // The glyph's outline as this strike draws it, in the face's glyph slot; null if none.
+    FT_Outline* outline_of(uint8_t byte) {
         FT_Face face = m_key.file ? m_key.file->face : nullptr;
-        if (!face || !prepare(m_matrix)) return;
-        if (FT_Load_Glyph(face, index_of(byte), load_flags()) != 0) return;
+        if (!face || !prepare(m_matrix)) return nullptr;
+        if (FT_Load_Glyph(face, index_of(byte), load_flags()) != 0) return nullptr;
         FT_GlyphSlot slot = face->glyph;
-        if (slot->format == FT_GLYPH_FORMAT_OUTLINE && m_key.embolden)
-            FT_Outline_Embolden(&slot->outline, embolden_strength());
-        const FT_Render_Mode mode = m_key.rendering == Rendering::Aliased ? FT_RENDER_MODE_MONO
-                                    : m_key.rendering == Rendering::Grey  ? FT_RENDER_MODE_NORMAL
-                                                                          : FT_RENDER_MODE_LCD;
-        if (FT_Render_Glyph(slot, mode) != 0) return;
-        const FT_Bitmap& b = slot->bitmap;
-        out.channels = b.pixel_mode == FT_PIXEL_MODE_LCD ? 3 : 1;
-        out.width = int32_t(b.width) / out.channels;
-        out.height = int32_t(b.rows);
-        out.left = slot->bitmap_left;
-        out.top = -slot->bitmap_top;
-        const int32_t samples = out.width * out.channels;
-        const bool mono = b.pixel_mode == FT_PIXEL_MODE_MONO;
-        if (!mono) out.coverage.assign(size_t(samples) * size_t(out.height), 0);
-        for (int32_t y = 0; y < out.height; ++y) {
-            const uint8_t* row = b.buffer + ptrdiff_t(y) * b.pitch;
-            if (mono) {
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
+        if (m_key.embolden) FT_Outline_Embolden(&slot->outline, embolden_strength());
+        return &slot->outline;
+    }
+
+    // The pixels the glyph's ink may cover, from the pen position (y down, right and bottom
+    // excluded); sub-pixel rendering spreads one pixel further each way.
+    RECT box_of(uint8_t byte) {
+        if (m_has_box[byte]) return m_box[byte];
+        RECT box{0, 0, 0, 0};
+        if (FT_Outline* outline = outline_of(byte); outline && outline->n_points > 0) {
+            FT_BBox c;
+            FT_Outline_Get_CBox(outline, &c);
+            const int32_t spread = m_key.rendering == Rendering::Subpixel ? 1 : 0;
+            box = RECT{int32_t(c.xMin >> 6) - spread, -int32_t((c.yMax + 63) >> 6),
+                       int32_t((c.xMax + 63) >> 6) + spread, -int32_t(c.yMin >> 6)};
+        }
+        m_has_box[byte] = true;
+        m_box[byte] = box;
+        return box;
+    }
+
+    // Rasterises the part `window` of the glyph's box (from the pen position, y down). Pixels do
+    // not depend on the window: the outline only moves by whole pixels.
+    void render(uint8_t byte, const RECT& window, GlyphImage& out) {
+        out.left = window.left;
+        out.top = window.top;
+        out.width = std::max(0, window.right - window.left);
+        out.height = std::max(0, window.bottom - window.top);
+        out.channels = m_key.rendering == Rendering::Subpixel ? 3 : 1;
+        out.coverage.clear();
+        out.spans.clear();
+        if (out.width == 0 || out.height == 0) return;
+        FT_Outline* outline = outline_of(byte);
+        if (!outline) return;
+        FT_Library library = engine().library;
+        FT_Bitmap b{};
+        b.rows = unsigned(out.height);
+        // The window's bottom-left corner goes to the bitmap's origin (the outline's y is up).
+        FT_Pos shift_x = -FT_Pos(window.left) * 64;
+        if (m_key.rendering == Rendering::Subpixel) {
+            // Three samples a pixel, and two more each side for the colour filter to read.
+            const FT_Matrix triple{3 * 0x10000, 0, 0, 0x10000};
+            FT_Outline_Transform(outline, &triple);
+            shift_x = -(FT_Pos(window.left) * 3 - kFilterReach) * 64;
+            b.width = unsigned(out.width * 3 + 2 * kFilterReach);
+        } else {
+            b.width = unsigned(out.width);
+        }
+        FT_Outline_Translate(outline, shift_x, FT_Pos(window.bottom) * 64);
+        const bool mono = m_key.rendering == Rendering::Aliased;
+        b.pixel_mode = mono ? FT_PIXEL_MODE_MONO : FT_PIXEL_MODE_GRAY;
+        b.num_grays = mono ? 2 : 256;
+        b.pitch = mono ? int(b.width + 7) / 8 : int(b.width);
+        m_raster.assign(size_t(b.pitch) * b.rows, 0);
+        b.buffer = m_raster.data();
+        if (FT_Outline_Get_Bitmap(library, outline, &b) != 0) return;
+
+        if (mono) {
+            for (int32_t y = 0; y < out.height; ++y) {
+                const uint8_t* row = b.buffer + ptrdiff_t(y) * b.pitch;
+                auto inked = [&](int32_t i) { return (row[i >> 3] & (0x80 >> (i & 7))) != 0; };
                 for (int32_t x = 0; x < out.width;) {
-                    auto inked = [&](int32_t i) { return (row[i >> 3] & (0x80 >> (i & 7))) != 0; };
+                    if (row[x >> 3] == 0 && (x & 7) == 0) {
+                        x += 8;
+                        continue;
+                    }
                     if (!inked(x)) {
                         ++x;
                         continue;
@@ -322,13 +384,23 @@ private:
                     while (x < out.width && inked(x)) ++x;
                     out.spans.push_back(InkSpan{y, from, x});
                 }
+            }
+            return;
+        }
+        const int32_t samples = out.width * out.channels;
+        out.coverage.assign(size_t(samples) * size_t(out.height), 0);
+        for (int32_t y = 0; y < out.height; ++y) {
+            const uint8_t* row = b.buffer + ptrdiff_t(y) * b.pitch;
+            uint8_t* dst = out.coverage.data() + size_t(y) * size_t(samples);
+            if (out.channels == 1) {
+                std::memcpy(dst, row, size_t(samples));
                 continue;
             }
-            uint8_t* dst = out.coverage.data() + size_t(y) * size_t(samples);
-            for (int32_t x = 0; x < samples; ++x)
-                dst[x] = b.pixel_mode == FT_PIXEL_MODE_GRAY && b.num_grays != 256
-                             ? uint8_t(row[x] * 255 / std::max(1, b.num_grays - 1))
-                             : row[x];
+            for (int32_t i = 0; i < samples; ++i) {
+                unsigned sum = 0;
+                for (int k = 0; k < 5; ++k) sum += kFilter[k] * row[i + k];
+                dst[i] = uint8_t(sum >> 8);
+            }
         }
     }
 
@@ -339,8 +411,12 @@ private:
     FT_Matrix m_matrix{0x10000, 0, 0, 0x10000};
     std::array<int32_t, 256> m_advance{};
     std::array<bool, 256> m_has_advance{};
+    std::array<RECT, 256> m_box{};
+    std::array<bool, 256> m_has_box{};
     std::array<std::unique_ptr<GlyphImage>, 256> m_glyphs;
     size_t m_glyph_bytes = 0;
+    GlyphImage m_part;             // the last glyph rendered in part
+    std::vector<uint8_t> m_raster;  // the rasteriser's bitmap, reused
 };
 
 // Drops the glyphs of the least recently used cached strikes, all but `keep`'s.

@@ -14,6 +14,9 @@ namespace win32::detail {
 
 enum class Rendering : uint8_t { Aliased, Grey, Subpixel };
 
+// Glyphs up to this many pixels are rendered whole and cached; larger ones only where they show.
+constexpr int64_t kWholeGlyphPixels = int64_t{256} * 256;
+
 // A run of inked pixels of one row of an aliased glyph: columns x0 .. x1 - 1 of row y.
 struct InkSpan {
     int32_t y, x0, x1;
@@ -51,8 +54,13 @@ public:
     // Advance of the glyph of a code page 1252 byte along the baseline, whole pixels.
     virtual int32_t advance(uint8_t byte) = 0;
     // The rendered glyph (rotated with the strike) of a byte; a byte without a glyph in the face
-    // gives the face's missing-glyph box.
-    virtual const GlyphImage& glyph(uint8_t byte) = 0;
+    // gives the face's missing-glyph box. Small glyphs come whole from the cache; a glyph larger
+    // than kWholeGlyphPixels is rendered over `visible` only (pixels from the pen position, right
+    // and bottom excluded), into a buffer valid until the next call, so that the cost follows the
+    // target's size and not the font's.
+    virtual const GlyphImage& glyph(uint8_t byte, const RECT& visible) = 0;
+    // Whether every glyph of the strike comes whole from glyph().
+    virtual bool whole_glyphs() const = 0;
     // Different for every strike the process ever makes (an address may be reused).
     virtual uint64_t serial() const = 0;
 };

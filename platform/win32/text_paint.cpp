@@ -186,6 +186,7 @@ struct RunSpans {
     RECT box{0, 0, 0, 0};
 };
 
+constexpr RECT kEverywhere{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 constexpr size_t kCachedRuns = 8;
 constexpr size_t kCachedRunBytes = 256;
 
@@ -204,7 +205,7 @@ const RunSpans& run_spans(Strike& strike, const TextRun& run) {
     RunSpans r{strike.serial(), run.extra, std::string(bytes), {}, {0, 0, 0, 0}};
     int64_t pen = 0;
     for (size_t i = 0; i < run.count; ++i) {
-        const GlyphImage& g = strike.glyph(run.bytes[i]);
+        const GlyphImage& g = strike.glyph(run.bytes[i], kEverywhere);
         for (const InkSpan& s : g.spans)
             r.spans.push_back(InkSpan{g.top + s.y, clamp32(pen + g.left + s.x0),
                                       clamp32(pen + g.left + s.x1)});
@@ -261,7 +262,7 @@ RECT paint_run(const PixelView& view, Strike& strike, const TextRun& run, const 
     const int64_t level_x = level ? int64_t(base.x) : 0;
     const int32_t level_y = level ? to_pixel(base.y) : 0;
     if (level && strike.rendering() == Rendering::Aliased && !run.dx && !run.blank &&
-        run.count <= kCachedRunBytes) {
+        run.count <= kCachedRunBytes && strike.whole_glyphs()) {
         const RunSpans& ink = run_spans(strike, run);
         const RECT box = intersect(
             paint.clip, RECT{clamp32(level_x + ink.box.left), clamp32(int64_t(level_y) + ink.box.top),
@@ -288,7 +289,11 @@ RECT paint_run(const PixelView& view, Strike& strike, const TextRun& run, const 
                 // Glyphs whose ink cannot reach the clip box are neither rendered nor drawn.
                 if (x + r >= paint.clip.left && x - r < paint.clip.right &&
                     y + r >= paint.clip.top && y - r < paint.clip.bottom) {
-                    const GlyphImage& g = strike.glyph(run.bytes[i]);
+                    const RECT visible{clamp32(int64_t{paint.clip.left} - x),
+                                       clamp32(int64_t{paint.clip.top} - y),
+                                       clamp32(int64_t{paint.clip.right} - x),
+                                       clamp32(int64_t{paint.clip.bottom} - y)};
+                    const GlyphImage& g = strike.glyph(run.bytes[i], visible);
                     touched = unite(touched, paint_glyph(view, paint.clip, g, x, y, paint.color));
                 }
             }

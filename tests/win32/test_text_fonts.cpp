@@ -189,6 +189,28 @@ TEST(Fonts, QualityPicksAliasedGreyOrSubpixelRendering) {
     }
 }
 
+// Glyphs too large to keep are rendered only where they show: the part seen through a small
+// target must be exactly that part of the whole picture, in every rendering and rotated too.
+TEST(Fonts, LargeGlyphsShownInPartMatchTheWholePicture) {
+    for (DWORD quality : {DEFAULT_QUALITY, ANTIALIASED_QUALITY, CLEARTYPE_QUALITY})
+        for (int32_t escapement : {0, 300}) {
+            SCOPED_TRACE(std::to_string(quality) + " at " + std::to_string(escapement));
+            const int32_t x = 60, y = 120;
+            const auto whole = drawn("W&", make_font(-500, "Arial", quality, 0, escapement), x, y,
+                                     900, 800);
+            ASSERT_GT(whole->count(kWhite) + int32_t(whole->colours().size()), 2);
+            for (auto [left, top] : {std::pair{100, 200}, std::pair{333, 457}, std::pair{0, 0}}) {
+                const auto part = drawn("W&", make_font(-500, "Arial", quality, 0, escapement),
+                                        x - left, y - top, 41, 37);
+                int32_t differing = 0;
+                for (int32_t py = 0; py < 37; ++py)
+                    for (int32_t px = 0; px < 41; ++px)
+                        differing += part->at(px, py) != whole->at(left + px, top + py);
+                EXPECT_EQ(differing, 0) << "window at " << left << ", " << top;
+            }
+        }
+}
+
 TEST(Fonts, RotatedGlyphsTurnWithTheBaseline) {
     const auto flat = drawn("Lucida 45", make_font(-12, "Lucida Console"), 30, 110, 150, 120);
     const auto up = drawn("Lucida 45", make_font(-12, "Lucida Console", DEFAULT_QUALITY, 0, 450),

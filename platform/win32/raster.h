@@ -132,31 +132,40 @@ void line_pixels(int64_t ax, int64_t ay, int64_t bx, int64_t by, const Box& area
 inline int64_t reach_before(int64_t w) { return w / 2; }
 inline int64_t reach_after(int64_t w) { return (w - 1) / 2; }
 
-// The path of a wide pen: the 1-pixel path is collected over the target grown by the pen's
-// reach, then every path pixel is widened to a square of the pen's width, centred as the sides
-// of a wide Rectangle are. The reach is capped at the target's size, so a pen wider than the
-// target costs no more than one as wide as the target (path pixels farther away than that are
-// not looked at). Known gap: the reference renderings of wide pens on curves are not symmetric
-// about the figure's centre (width 3 reaches further right than left on the top and bottom
-// rows, width 2 is wider on the bottom row than on the top), so neither a centred square or disc
-// nor the ring between two concentric figures gives them; they differ from these squares by 16
-// to 48 pixels along the curve (the reference_shape_wide_curves cases). Wide Rectangle sides
-// match exactly.
+// The path of a wide pen. The 1-pixel path of a curve is collected over the target grown by the
+// pen's reach; every path pixel then covers the square of the pen's width that a wide Rectangle's
+// sides cover, its four corner pixels left out from width 3 on, and a diagonal step of the path
+// covers the few more pixels that the stroke's quadrilateral between the two squares takes (at
+// widths 2, 3 and 5; at other widths the squares hold it). A straight line (the sides of Pie and Chord) is one
+// quadrilateral from end to end with a square at each end. The reach is capped at the target's
+// size, so a pen wider than the target costs no more than one as wide as the target; curve pixels
+// farther away than that are not looked at.
 class WidePath {
 public:
     WidePath(const Painter& p, int64_t pen_width);
     const Box& area() const { return m_area; }
     void add(int64_t y, Run run);
     void add(int64_t x, int64_t y) { add(y, Run{x, x}); }
-    void stroke(Painter& p) const;
+    // A straight line between two pixels, both ends included.
+    void add_line(int64_t ax, int64_t ay, int64_t bx, int64_t by);
+    // Paints the widened path; the runs collected are put in order on the way.
+    void stroke(Painter& p);
 
 private:
+    int64_t m_width = 0;
     Box m_area;
     int64_t m_before = 0,
             m_after = 0;          // pixels covered beyond a path pixel, up-left and down-right
     // The path's runs, one list per row of m_area: memory follows the path, not the area,
     // which for a very wide pen is many times the target.
     std::vector<std::vector<Run>> m_rows;
+    // A line's quadrilateral: corners a + to_plus, b + to_plus, b - to_minus, a - to_minus.
+    struct Line {
+        int64_t ax, ay, bx, by;
+        int64_t plus_x, plus_y, minus_x, minus_y;
+    };
+    std::vector<Line> m_lines;
+    std::vector<std::pair<int64_t, int64_t>> m_ends;  // squares at the lines' ends
 };
 
 }  // namespace win32::detail

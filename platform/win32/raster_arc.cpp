@@ -187,9 +187,10 @@ void fill(Painter& p, const ArcShape& s, Figure figure) {
     }
 }
 
-// The pen's 1-pixel path within `area`, handed to `plot` one run at a time.
-template <class Plot>
-void path(const ArcShape& s, Figure figure, const Box& area, Plot plot) {
+// The pen's 1-pixel path within `area`: the arc handed to `plot` one run at a time, the
+// straight sides to `line` as their two ends.
+template <class Plot, class Line>
+void path(const ArcShape& s, Figure figure, const Box& area, Plot plot, Line line) {
     const RoundedBox& e = s.ellipse();
     const int64_t top = std::max(e.box().top, area.top);
     const int64_t bottom = std::min(e.box().bottom, area.bottom);
@@ -203,9 +204,6 @@ void path(const ArcShape& s, Figure figure, const Box& area, Plot plot) {
             }
         }
     }
-    auto line = [&](Vec a, Vec b) {
-        line_pixels(a.x, a.y, b.x, b.y, area, [&](int64_t x, int64_t y) { plot(y, Run{x, x}); });
-    };
     if (figure == Figure::Pie) {
         if (!s.full()) line(s.last(), s.centre());
         line(s.centre(), s.first());
@@ -224,12 +222,17 @@ BOOL draw(HDC hdc, Figure figure, int32_t left, int32_t top, int32_t right, int3
     if (figure != Figure::Arc) fill(p, s, figure);
     if (!p.has_pen()) return TRUE;
     if (p.pen_width() == 1) {
-        path(s, figure, Box{0, 0, p.width(), p.height()},
-             [&](int64_t y, Run r) { p.pen_run(y, r); });
+        const Box target{0, 0, p.width(), p.height()};
+        path(s, figure, target, [&](int64_t y, Run r) { p.pen_run(y, r); },
+             [&](Vec a, Vec b) {
+                 line_pixels(a.x, a.y, b.x, b.y, target,
+                             [&](int64_t x, int64_t y) { p.pen_pixel(x, y); });
+             });
         return TRUE;
     }
     WidePath wide(p, p.pen_width());
-    path(s, figure, wide.area(), [&](int64_t y, Run r) { wide.add(y, r); });
+    path(s, figure, wide.area(), [&](int64_t y, Run r) { wide.add(y, r); },
+         [&](Vec a, Vec b) { wide.add_line(a.x, a.y, b.x, b.y); });
     wide.stroke(p);
     return TRUE;
 }

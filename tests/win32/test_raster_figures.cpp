@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "tests/win32/raster_canvas.h"
 
@@ -153,6 +154,51 @@ TEST(RasterFigures, WideCurvedPenReachesAsFarAsARectanglesPen) {
         EXPECT_EQ(y0, 12 - w / 2);
         EXPECT_EQ(x1, 36 + (w - 1) / 2);
         EXPECT_EQ(y1, 29 + (w - 1) / 2);
+    }
+}
+
+// Wide pens of odd width on curves mirror top to bottom (the recorded ones do; their left and
+// right halves differ), hold the 1-pixel path, and leave the inside of a thin figure open.
+TEST(RasterFigures, WideCurvedPensOfOddWidthMirrorTopToBottomAndHoldThePath) {
+    for (const Figure& f : kFigures) {
+        for (int32_t w : {3, 5, 7, 9, 15}) {
+            SCOPED_TRACE(std::string(f.name) + " at width " + std::to_string(w));
+            Canvas thin(64, 64), wide(64, 64);
+            thin.pen(1);
+            thin.brush(BS_NULL);
+            wide.pen(w);
+            wide.brush(BS_NULL);
+            const Figure g{f.name, f.l + 8, f.t + 8, f.r + 8, f.b + 8, f.cw, f.ch};
+            ASSERT_TRUE(draw(thin, g));
+            ASSERT_TRUE(draw(wide, g));
+            const Pixels path = thin.with(kPen), pen = wide.with(kPen);
+            for (auto [x, y] : pen) EXPECT_TRUE(pen.count({x, g.t + g.b - 1 - y})) << x << "," << y;
+            for (const auto& px : path) EXPECT_TRUE(pen.count(px)) << px.first << "," << px.second;
+        }
+    }
+}
+
+// The straight sides of a wide Pie are exactly as thick as the pen, across their whole length,
+// whatever the width; the arc between them is widened as any curve is.
+TEST(RasterFigures, WidePieSidesAreAsThickAsThePen) {
+    for (int32_t w : {2, 3, 4, 5, 8, 13}) {
+        SCOPED_TRACE(w);
+        Canvas c(96, 96);
+        c.pen(w);
+        c.brush(BS_NULL);
+        // Centre (48, 48); the sides run up and to the right, the arc takes the three other
+        // quarters.
+        ASSERT_TRUE(Pie(c.dc, 18, 18, 78, 78, 48, 0, 96, 48));
+        const Pixels pen = c.with(kPen);
+        for (int32_t along = 30; along <= 40; ++along) {
+            int32_t across_up = 0, across_right = 0;
+            for (int32_t i = 48 - 8; i <= 48 + 8; ++i) {
+                across_up += int32_t(pen.count({i, along}));
+                across_right += int32_t(pen.count({96 - along, i}));
+            }
+            EXPECT_EQ(across_up, w) << "row " << along;
+            EXPECT_EQ(across_right, w) << "column " << 96 - along;
+        }
     }
 }
 

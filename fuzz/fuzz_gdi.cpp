@@ -159,7 +159,9 @@ private:
         bh.biSize = shape & 1 ? uint32_t(m_in.i32()) : 40;
         int32_t w = m_in.i32(), hgt = m_in.i32();
         const int64_t aw = std::abs(int64_t{w}), ah = std::abs(int64_t{hgt});
-        if (aw * ah > kSmallPixels && aw * ah <= kMaxPixelBytes / 4) {
+        // Sizes the layer could make are kept small (every check copies the pixels; the
+        // thinnest format takes 3 bytes a pixel); larger ones still go through and must fail.
+        if (aw * ah > kSmallPixels && aw * ah <= kMaxPixelBytes / 3) {
             w %= 64;
             hgt %= 64;
         }

@@ -1,5 +1,6 @@
 // DrawShape on the application's 150 x 150 surface: the border call of every frame, a solid
-// ellipse, a hatched pie and the 73-band gradient, beside the FillBox clear of the same surface
+// ellipse, a hatched pie, wide pens on an ellipse and a pie (argument: the pen's width, up to one
+// far wider than the surface) and the 73-band gradient, beside the FillBox clear of the same surface
 // that every frame also makes. Items are the surface's pixels, so the rates compare directly.
 #include <benchmark/benchmark.h>
 
@@ -52,6 +53,22 @@ void BM_DrawShapeHatchedPie(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_DrawShapeHatchedPie);
+
+void BM_DrawShapeWideEllipse(benchmark::State& state) {
+    const int32_t w = int32_t(state.range(0));
+    run(state, [w](TWin& s) {
+        s.DrawShape(10, 20, 140, 130, 0, 0, 0, 0, ShapeEllipse, FillHollow, w, 0, 0, 255, 0, 0, 0);
+    });
+}
+BENCHMARK(BM_DrawShapeWideEllipse)->Arg(3)->Arg(40)->Arg(100000);
+
+void BM_DrawShapeWidePie(benchmark::State& state) {
+    const int32_t w = int32_t(state.range(0));
+    run(state, [w](TWin& s) {
+        s.DrawShape(10, 20, 140, 130, 150, 40, 20, 0, ShapePie, FillHollow, w, 0, 0, 255, 0, 0, 0);
+    });
+}
+BENCHMARK(BM_DrawShapeWidePie)->Arg(3)->Arg(40)->Arg(100000);
 
 void BM_DrawShapeBands73(benchmark::State& state) {
     run(state, [](TWin& s) {

@@ -5,6 +5,7 @@
 // only, never over the figure's own size.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/detail.h"
@@ -79,6 +80,9 @@ public:
     // The pixels of row y that belong to the 1-pixel outline: the span minus the pixels whose
     // four neighbours are all inside. `inner` is what is left, the inside proper.
     void outline(int64_t y, Run& left, Run& right, Run& inner) const;
+    // The same from the spans of the row and of its neighbours.
+    static void outline(const Run& above, const Run& here, const Run& below, Run& left, Run& right,
+                        Run& inner);
     // Rows whose outline is just the box's first and last column (the straight sides): the rows
     // between the corner bands, less one at each end.
     Run straight_rows() const;
@@ -132,20 +136,24 @@ void line_pixels(int64_t ax, int64_t ay, int64_t bx, int64_t by, const Box& area
 inline int64_t reach_before(int64_t w) { return w / 2; }
 inline int64_t reach_after(int64_t w) { return (w - 1) / 2; }
 
-// The path of a wide pen. The 1-pixel path of a curve is collected over the target grown by the
-// pen's reach; every path pixel then covers the square of the pen's width that a wide Rectangle's
-// sides cover, its four corner pixels left out from width 3 on, and a diagonal step of the path
-// covers the few more pixels that the stroke's quadrilateral between the two squares takes (at
-// widths 2, 3 and 5; at other widths the squares hold it). A straight line (the sides of Pie and Chord) is one
-// quadrilateral from end to end with a square at each end. The reach is capped at the target's
-// size, so a pen wider than the target costs no more than one as wide as the target; curve pixels
-// farther away than that are not looked at.
+// Wide pens on curves. Every pixel of the 1-pixel path covers the square of the pen's width that
+// a wide Rectangle's sides cover, its four corner pixels left out from width 3 on, and a diagonal
+// step of the path covers the few more pixels that the stroke's quadrilateral between the two
+// squares takes (at widths 2, 3 and 5; at other widths the squares hold it). A straight line (the
+// sides of Pie and Chord) is one quadrilateral from end to end with a square at each end.
+
+// The outline of a rounded box (Ellipse, RoundRect) with a pen of width w >= 2, row by row from
+// the box's own spans: any pen width and any box cost the target's pixels.
+void stroke_outline(Painter& p, const RoundedBox& shape, int64_t w);
+
+// The same for the path of an arc, collected pixel by pixel over the target grown by the pen's
+// reach. The reach is capped at the target's size, so a pen wider than the target costs no more
+// than one as wide as the target; arc pixels farther away than that are not looked at.
 class WidePath {
 public:
     WidePath(const Painter& p, int64_t pen_width);
     const Box& area() const { return m_area; }
     void add(int64_t y, Run run);
-    void add(int64_t x, int64_t y) { add(y, Run{x, x}); }
     // A straight line between two pixels, both ends included.
     void add_line(int64_t ax, int64_t ay, int64_t bx, int64_t by);
     // Paints the widened path; the runs collected are put in order on the way.
@@ -159,7 +167,7 @@ private:
     // The path's runs, one list per row of m_area: memory follows the path, not the area,
     // which for a very wide pen is many times the target.
     std::vector<std::vector<Run>> m_rows;
-    // A line's quadrilateral: corners a + to_plus, b + to_plus, b - to_minus, a - to_minus.
+    // A line's quadrilateral: corners a + plus, b + plus, b - minus, a - minus.
     struct Line {
         int64_t ax, ay, bx, by;
         int64_t plus_x, plus_y, minus_x, minus_y;

@@ -70,15 +70,7 @@ void paint_rounded(Painter& p, const Box& b, int64_t corner_w, int64_t corner_h)
         p.pen_column(b.left, sides);
         p.pen_column(b.right - 1, sides);
     }
-    if (w == 1) return;
-    WidePath path(p, w);
-    for (int64_t y = path.area().top; y < path.area().bottom; ++y) {
-        Run left, right, inner;
-        shape.outline(y, left, right, inner);
-        path.add(y, left);
-        path.add(y, right);
-    }
-    path.stroke(p);
+    if (w > 1) stroke_outline(p, shape, w);
 }
 
 }  // namespace

@@ -111,7 +111,11 @@ Run RoundedBox::straight_rows() const {
 }
 
 void RoundedBox::outline(int64_t y, Run& left, Run& right, Run& inner) const {
-    const Run here = row(y), above = row(y - 1), below = row(y + 1);
+    outline(row(y - 1), row(y), row(y + 1), left, right, inner);
+}
+
+void RoundedBox::outline(const Run& above, const Run& here, const Run& below, Run& left,
+                         Run& right, Run& inner) {
     left = right = inner = Run{};
     if (here.empty()) return;
     if (!above.empty() && !below.empty()) {

@@ -49,20 +49,162 @@ Run quad_span(const std::array<std::pair<int64_t, int64_t>, 4>& corner, int64_t 
     return Run{lo, hi - 1};
 }
 
-bool holds(const std::vector<Run>& row, int64_t x) {
+template <class Runs>
+bool holds(const Runs& row, int64_t x) {
     for (const Run& r : row)
         if (x >= r.from && x <= r.to) return true;
     return false;
 }
 
+// The pixels a wide pen adds to one target row, kept as a difference array over the target's
+// columns: runs marked for many rows stay marked, runs of one row are added for its pass only.
+class Cover {
+public:
+    explicit Cover(int64_t width) : m_width(width), m_diff(size_t(width) + 1, 0) {}
+
+    void mark(Run r, int64_t sign) {
+        const int64_t lo = std::max<int64_t>(r.from, 0), hi = std::min<int64_t>(r.to, m_width - 1);
+        if (lo > hi) return;
+        m_diff[size_t(lo)] += sign;
+        m_diff[size_t(hi) + 1] -= sign;
+    }
+
+    // Paints row y where any mark or any of `own` lies.
+    void paint(Painter& p, int64_t y, const std::vector<Run>& own) {
+        for (const Run& r : own) mark(r, +1);
+        int64_t depth = 0;
+        for (int64_t x = 0, start = -1; x <= m_width; ++x) {
+            if (x < m_width) depth += m_diff[size_t(x)];
+            const bool on = x < m_width && depth > 0;
+            if (on && start < 0) start = x;
+            if (!on && start >= 0) {
+                p.pen_run(y, Run{start, x - 1});
+                start = -1;
+            }
+        }
+        for (const Run& r : own) mark(r, -1);
+    }
+
+private:
+    int64_t m_width;
+    std::vector<int64_t> m_diff;
+};
+
+// The extra pixels of the path's diagonal steps that land on row y; runs_at(r) gives the path's
+// runs on row r, in order and joined (empty ones are passed over).
+template <class RunsAt>
+void add_step_extras(int64_t w, int64_t y, RunsAt runs_at, std::vector<Run>& out) {
+    const auto extras = step_extras(w);
+    for (int k = 0; k < 2; ++k)
+        for (const Offset& o : extras[k]) {
+            // Up-right: from (x, r + 1) to (x + 1, r); down-right: from (x, r) to (x + 1, r + 1).
+            const int64_t r = k == 0 ? y - o.dy - 1 : y - o.dy;
+            const auto upper = runs_at(r);
+            const auto lower = runs_at(r + 1);
+            for (const Run& u : upper)
+                for (const Run& v : lower) {
+                    if (u.empty() || v.empty()) continue;
+                    if (k == 0 && u.from == v.to + 1 && !holds(upper, v.to) && !holds(lower, u.from))
+                        out.push_back(Run{v.to + o.dx, v.to + o.dx});
+                    if (k == 1 && v.from == u.to + 1 && !holds(upper, v.from) && !holds(lower, u.to))
+                        out.push_back(Run{u.to + o.dx, u.to + o.dx});
+                }
+        }
+}
+
+// A rounded box's outline rows as the stroke asks for them: the rows it reads move down one at
+// a time and the middle rows come back on every row, so the spans are kept in a small ring.
+class OutlineRows {
+public:
+    explicit OutlineRows(const RoundedBox& shape) : m_shape(shape) {}
+
+    const Box& box() const { return m_shape.box(); }
+
+    // The outline runs of row r, left then right; none outside the box.
+    std::array<Run, 2> runs(int64_t r) {
+        Run left, right, inner;
+        RoundedBox::outline(span(r - 1), span(r), span(r + 1), left, right, inner);
+        return {left, right};
+    }
+
+private:
+    Run span(int64_t y) {
+        Slot& s = m_slots[size_t(uint64_t(y) % m_slots.size())];
+        if (!s.valid || s.y != y) s = Slot{y, m_shape.row(y), true};
+        return s.span;
+    }
+
+    struct Slot {
+        int64_t y = 0;
+        Run span;
+        bool valid = false;
+    };
+    const RoundedBox& m_shape;
+    std::array<Slot, 64> m_slots{};
+};
+
+// Where the outline of rows r0..r1 of a rounded box lies, widened by `before` to the left and
+// `after` to the right: one run for each side. Each side's outline is connected, so its widened
+// pixels are one run from its leftmost to its rightmost pixel. A side's outer end moves out row
+// by row towards the middle rows and its inner end moves in, so the extremes lie at the ends of
+// the rows, at the middle rows, or (for the right side, which the first and last rows lack) one
+// row in from the ends.
+void add_outline_cover(OutlineRows& shape, int64_t r0, int64_t r1, int64_t before, int64_t after,
+                       std::vector<Run>& out) {
+    const Box& b = shape.box();
+    r0 = std::max(r0, b.top);
+    r1 = std::min(r1, b.bottom - 1);
+    if (r0 > r1) return;
+    const int64_t middle_lo = b.top + (b.bottom - b.top - 1) / 2, middle_hi = b.top + (b.bottom - b.top) / 2;
+    const int64_t rows[] = {r0, r0 + 1, r1 - 1, r1, std::clamp(middle_lo, r0, r1),
+                            std::clamp(middle_hi, r0, r1)};
+    Run side[2] = {Run{INT64_MAX, INT64_MIN}, Run{INT64_MAX, INT64_MIN}};
+    for (int64_t r : rows) {
+        if (r < r0 || r > r1) continue;
+        const std::array<Run, 2> runs = shape.runs(r);
+        for (size_t i = 0; i < 2; ++i) {
+            if (runs[i].empty()) continue;
+            side[i].from = std::min(side[i].from, runs[i].from);
+            side[i].to = std::max(side[i].to, runs[i].to);
+        }
+    }
+    for (const Run& s : side)
+        if (!s.empty()) out.push_back(Run{s.from - before, s.to + after});
+}
+
 }  // namespace
+
+void stroke_outline(Painter& p, const RoundedBox& shape, int64_t w) {
+    const int64_t before = reach_before(w), after = reach_after(w);
+    const Box& b = shape.box();
+    // Target row Y takes the squares of path rows Y - after .. Y + before: whole ones from the
+    // inner rows, from width 3 on one column less each side from the two end rows.
+    const bool cut = w >= 3;
+    const Run rows = p.rows(b.top - before, b.bottom - 1 + after);
+    Cover cover(p.width());
+    OutlineRows outline(shape);
+    std::vector<Run> own;
+    for (int64_t y = rows.from; y <= rows.to; ++y) {
+        own.clear();
+        add_outline_cover(outline, y - after + (cut ? 1 : 0), y + before - (cut ? 1 : 0), before,
+                          after, own);
+        if (cut) {
+            add_outline_cover(outline, y + before, y + before, before - 1, after - 1, own);
+            add_outline_cover(outline, y - after, y - after, before - 1, after - 1, own);
+        }
+        add_step_extras(w, y, [&](int64_t r) { return outline.runs(r); }, own);
+        cover.paint(p, y, own);
+    }
+}
 
 WidePath::WidePath(const Painter& p, int64_t pen_width)
     : m_width(pen_width), m_before(reach_before(pen_width)), m_after(reach_after(pen_width)) {
     // A path pixel at x covers x - before .. x + after, so the path pixels that reach the target
     // lie from -after to width - 1 + before. Reaches beyond the target's own size are cut to it.
+    // Three more pixels each way hold every diagonal step whose extra pixels reach the target
+    // (and keep the false run ends made by the cut at the area's sides away from it).
     const int64_t cap = std::max(p.width(), p.height());
-    const int64_t left = std::min(m_after, cap), right = std::min(m_before, cap);
+    const int64_t left = std::min(m_after, cap) + 3, right = std::min(m_before, cap) + 3;
     m_area = Box{-left, -left, p.width() + right, p.height() + right};
     m_rows.resize(size_t(m_area.bottom - m_area.top));
 }
@@ -103,8 +245,8 @@ void WidePath::add_line(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
 
 void WidePath::stroke(Painter& p) {
     const int64_t ah = m_area.bottom - m_area.top;
-    const int64_t tw = p.width(), th = p.height();
-    if (tw <= 0 || th <= 0) return;
+    const int64_t th = p.height();
+    if (p.width() <= 0 || th <= 0) return;
     // Runs in order and joined, so that a run's ends are the ends of the path there.
     for (std::vector<Run>& row : m_rows) {
         if (row.size() < 2) continue;
@@ -119,98 +261,51 @@ void WidePath::stroke(Painter& p) {
         row.resize(kept);
     }
 
-    // Target pixel (X, Y) is covered by path pixel (x, r) when r - before <= Y <= r + after and
-    // x - before <= X <= x + after, one column less each side on the square's first and last row
-    // from width 3 on. The path rows whose squares hold row Y form a window that slides down
-    // with Y: each enters and leaves a difference array over the target's columns once, and one
-    // pass over the columns per target row reads the depth, so the work is the target's pixels
+    // Target row Y takes the squares of path rows Y - after .. Y + before, from width 3 on one
+    // column less each side from the two end rows. The inner rows form a window that slides down
+    // with Y: each path row is marked once and unmarked once, so the work is the target's pixels
     // plus the path's runs.
     const bool cut = m_width >= 3;
-    std::vector<int64_t> diff(size_t(tw) + 1, 0);
-    auto mark = [&](int64_t lo, int64_t hi, int64_t sign) {
-        lo = std::max<int64_t>(lo, 0);
-        hi = std::min<int64_t>(hi, tw - 1);
-        if (lo > hi) return;
-        diff[size_t(lo)] += sign;
-        diff[size_t(hi) + 1] -= sign;
-    };
-    auto row_of = [&](int64_t r) -> const std::vector<Run>* {
+    static const std::vector<Run> kNone;
+    auto row_of = [&](int64_t r) -> const std::vector<Run>& {
         const int64_t i = r - m_area.top;
-        return i >= 0 && i < ah ? &m_rows[size_t(i)] : nullptr;
+        return i >= 0 && i < ah ? m_rows[size_t(i)] : kNone;
     };
-    auto widen = [&](int64_t r, int64_t narrow, int64_t sign) {
-        if (const std::vector<Run>* row = row_of(r))
-            for (const Run& run : *row) mark(run.from - m_before + narrow, run.to + m_after - narrow, sign);
+    Cover cover(p.width());
+    auto widen = [&](int64_t r, int64_t sign) {
+        for (const Run& run : row_of(r)) cover.mark(Run{run.from - m_before, run.to + m_after}, sign);
     };
-    // Rows whose full-width squares reach target row Y: Y - after + cut .. Y + before - cut.
     const int64_t inner_before = m_before - (cut ? 1 : 0), inner_after = m_after - (cut ? 1 : 0);
-    const auto extras = step_extras(m_width);
-    auto line_span = [](const Line& l, int64_t y) {
-        return quad_span({{{l.ax + l.plus_x, l.ay + l.plus_y},
-                           {l.bx + l.plus_x, l.by + l.plus_y},
-                           {l.bx - l.minus_x, l.by - l.minus_y},
-                           {l.ax - l.minus_x, l.ay - l.minus_y}}},
-                         y);
-    };
-    std::vector<Run> extra_runs;
+    std::vector<Run> own;
     int64_t next_add = 0, next_drop = 0;  // area rows next_drop .. next_add - 1 are marked
     for (int64_t y = 0; y < th; ++y) {
         const int64_t lo = std::max<int64_t>(y - inner_after - m_area.top, 0);
         const int64_t hi = std::min<int64_t>(y + inner_before - m_area.top, ah - 1);
-        while (next_drop < std::min(lo, next_add)) widen(m_area.top + next_drop++, 0, -1);
+        while (next_drop < std::min(lo, next_add)) widen(m_area.top + next_drop++, -1);
         next_drop = std::max(next_drop, lo);
         next_add = std::max(next_add, lo);
-        while (next_add <= hi) widen(m_area.top + next_add++, 0, +1);
+        while (next_add <= hi) widen(m_area.top + next_add++, +1);
+        own.clear();
         if (cut) {
-            widen(y + m_before, 1, +1);
-            widen(y - m_after, 1, +1);
+            for (int64_t r : {y + m_before, y - m_after})
+                for (const Run& run : row_of(r))
+                    own.push_back(Run{run.from - m_before + 1, run.to + m_after - 1});
         }
-        // Diagonal steps between path rows r and r + 1 whose extra pixels land on row Y.
-        extra_runs.clear();
-        for (int k = 0; k < 2; ++k)
-            for (const Offset& o : extras[k]) {
-                // Up-right: from (x, r + 1) to (x + 1, r); down-right: from (x, r) to (x + 1, r + 1).
-                const int64_t r = k == 0 ? y - o.dy - 1 : y - o.dy;
-                const std::vector<Run>* upper = row_of(r);
-                const std::vector<Run>* lower = row_of(r + 1);
-                if (!upper || !lower) continue;
-                for (const Run& u : *upper)
-                    for (const Run& v : *lower) {
-                        if (k == 0 && u.from == v.to + 1 && !holds(*upper, v.to) &&
-                            !holds(*lower, u.from))
-                            extra_runs.push_back(Run{v.to + o.dx, v.to + o.dx});
-                        if (k == 1 && v.from == u.to + 1 && !holds(*upper, v.from) &&
-                            !holds(*lower, u.to))
-                            extra_runs.push_back(Run{u.to + o.dx, u.to + o.dx});
-                    }
-            }
+        add_step_extras(m_width, y, row_of, own);
         for (const Line& l : m_lines) {
-            const Run span = line_span(l, y);
-            if (!span.empty()) extra_runs.push_back(span);
+            const Run span = quad_span({{{l.ax + l.plus_x, l.ay + l.plus_y},
+                                         {l.bx + l.plus_x, l.by + l.plus_y},
+                                         {l.bx - l.minus_x, l.by - l.minus_y},
+                                         {l.ax - l.minus_x, l.ay - l.minus_y}}},
+                                       y);
+            if (!span.empty()) own.push_back(span);
         }
         for (const auto& [ex, ey] : m_ends) {
             if (y < ey - m_before || y > ey + m_after) continue;
             const int64_t narrow = cut && (y == ey - m_before || y == ey + m_after) ? 1 : 0;
-            extra_runs.push_back(Run{ex - m_before + narrow, ex + m_after - narrow});
+            own.push_back(Run{ex - m_before + narrow, ex + m_after - narrow});
         }
-        for (const Run& e : extra_runs) mark(e.from, e.to, +1);
-
-        int64_t depth = 0;
-        for (int64_t x = 0, start = -1; x <= tw; ++x) {
-            if (x < tw) depth += diff[size_t(x)];
-            const bool on = x < tw && depth > 0;
-            if (on && start < 0) start = x;
-            if (!on && start >= 0) {
-                p.pen_run(y, Run{start, x - 1});
-                start = -1;
-            }
-        }
-        // The depth was summed on the way; put back what this row alone added.
-        for (const Run& e : extra_runs) mark(e.from, e.to, -1);
-        if (cut) {
-            widen(y + m_before, 1, -1);
-            widen(y - m_after, 1, -1);
-        }
+        cover.paint(p, y, own);
     }
 }
 

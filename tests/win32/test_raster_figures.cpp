@@ -178,6 +178,44 @@ TEST(RasterFigures, WideCurvedPensOfOddWidthMirrorTopToBottomAndHoldThePath) {
     }
 }
 
+// A whole Arc (start = end) is the ellipse's outline: with any pen it paints what Ellipse does,
+// though the two widen their paths by different means (pixel by pixel, and row by row from the
+// figure's spans).
+TEST(RasterFigures, WideWholeArcPaintsWhatEllipseDoes) {
+    uint32_t seed = 12345;
+    auto next = [&](int32_t lo, int32_t hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + int32_t((seed >> 8) % uint32_t(hi - lo + 1));
+    };
+    for (int i = 0; i < 300; ++i) {
+        const int32_t l = next(-20, 60), t = next(-20, 60);
+        const int32_t r = l + next(1, 50), b = t + next(1, 50), w = next(2, 30);
+        SCOPED_TRACE(std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," +
+                     std::to_string(b) + " at width " + std::to_string(w));
+        Canvas ellipse(64, 64), arc(64, 64);
+        for (Canvas* c : {&ellipse, &arc}) {
+            c->pen(w);
+            c->brush(BS_NULL);
+        }
+        ASSERT_TRUE(Ellipse(ellipse.dc, l, t, r, b));
+        ASSERT_TRUE(Arc(arc.dc, l, t, r, b, l, t, l, t));
+        ASSERT_EQ(ellipse.with(kPen), arc.with(kPen));
+    }
+}
+
+// A pen far wider than the target covers it from a path that lies well beyond the target.
+TEST(RasterFigures, WideOutlineReachesInFromFarOutside) {
+    for (bool round : {false, true}) {
+        SCOPED_TRACE(round ? "RoundRect" : "Ellipse");
+        Canvas c(4, 4);
+        c.pen(41);
+        c.brush(BS_NULL);
+        // The outline's left side lies at column 20, its square reaches back to column 0.
+        ASSERT_TRUE(round ? RoundRect(c.dc, 20, -2, 40, 6, 4, 4) : Ellipse(c.dc, 20, -2, 40, 6));
+        EXPECT_EQ(c.with(kPen).size(), 16u);
+    }
+}
+
 // The straight sides of a wide Pie are exactly as thick as the pen, across their whole length,
 // whatever the width; the arc between them is widened as any curve is.
 TEST(RasterFigures, WidePieSidesAreAsThickAsThePen) {

@@ -26,6 +26,9 @@ constexpr int64_t kMaxPixelBytes = int64_t{256} << 20;
 // definition; these bounds keep each input fast without leaving out any path.
 constexpr int64_t kMaxTiles = 4096;
 constexpr int32_t kMaxDepth = 63;
+// Gradient text paints its string once a layer: on large surfaces fewer layers, so that an input
+// costs about what the deepest text on the application's own surface does.
+constexpr int64_t kDepthPixels = int64_t{kMaxDepth} * 150 * 150;
 constexpr int64_t kMaxBands = 64;
 
 int32_t height_of(const TWin& s) {
@@ -236,8 +239,10 @@ private:
         const int32_t effect = a[0], x = a[2], left = a[4], top = a[5], right = a[6],
                       bottom = a[7], align = a[14];
         int32_t& depth = a[1];
-        if (effect >= surface::ExtrudeDown && effect <= surface::Halo && depth > kMaxDepth) {
-            depth %= kMaxDepth + 1;
+        const int64_t pixels = s.Bits ? int64_t{s.BitmapInfo.biWidth} * height_of(s) : 1;
+        const int32_t max_depth = int32_t(std::clamp<int64_t>(kDepthPixels / pixels, 2, kMaxDepth));
+        if (effect >= surface::ExtrudeDown && effect <= surface::Halo && depth > max_depth) {
+            depth %= max_depth + 1;
         }
         const std::optional<fuzz::Snapshot> before = snapshot(s);
         s.WriteText(text, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10],

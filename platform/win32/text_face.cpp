@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <map>
 #include <numbers>
 #include <string>
@@ -35,6 +36,13 @@ constexpr size_t kCachedMatches = 256;
 constexpr int64_t kDefaultCell = 16;
 // Horizontal shear of a synthetic italic.
 constexpr double kSlant = 0.2;
+// Pixels rendered around the visible part of a glyph too large to keep whole: at first, and at
+// most.
+constexpr int32_t kPartMargin = 16;
+constexpr int32_t kMaxPartMargin = 1024;
+// What the parts kept for reuse may hold together.
+constexpr size_t kPartsBudget = size_t{16} << 20;
+constexpr size_t kCachedParts = 256;
 // Sub-pixel rendering's colour filter (weights out of 256) over the samples two either side.
 constexpr int kFilterReach = 2;
 constexpr unsigned kFilter[5] = {0x08, 0x4D, 0x56, 0x4D, 0x08};
@@ -72,6 +80,15 @@ struct StrikeKey {
 class StrikeImpl;
 void trim_glyphs(const StrikeImpl* keep);
 
+// A glyph too large to keep whole, rendered over a window around where it showed.
+struct Part {
+    uint64_t strike = 0;  // serial of the strike; 0 for none
+    uint8_t byte = 0;
+    RECT window{0, 0, 0, 0};
+    int32_t margin = 0;  // the window's reach beyond what was asked for
+    GlyphImage image;
+};
+
 // Process-wide engine state. Never destroyed: strikes held by font objects of the handle table may
 // outlive any static destructor order, and the faces they point to must stay valid.
 struct Engine {
@@ -80,6 +97,8 @@ struct Engine {
     std::map<std::tuple<std::string, int, bool>, Match> matches;
     std::vector<std::pair<StrikeKey, std::shared_ptr<StrikeImpl>>> strikes;  // oldest first
     size_t glyph_bytes = 0;  // of every live strike
+    std::list<Part> parts;  // most recent first, shared by all strikes
+    size_t part_bytes = 0;
     uint64_t strikes_made = 0;
 
     Engine() {
@@ -231,6 +250,19 @@ public:
         return a;
     }
 
+    static int32_t sat(int64_t v) {
+        return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    }
+    static RECT part_of(const RECT& box, const RECT& visible) {
+        return RECT{std::max(box.left, visible.left), std::max(box.top, visible.top),
+                    std::min(box.right, visible.right), std::min(box.bottom, visible.bottom)};
+    }
+    static bool holds(const RECT& outer, const RECT& inner) {
+        return inner.left >= inner.right || inner.top >= inner.bottom ||
+               (inner.left >= outer.left && inner.top >= outer.top &&
+                inner.right <= outer.right && inner.bottom <= outer.bottom);
+    }
+
     bool whole_glyphs() const override {
         const int64_t reach = 2 * int64_t(m_metrics.ink_radius);
         return reach * reach <= kWholeGlyphPixels;
@@ -240,11 +272,40 @@ public:
         if (m_glyphs[byte]) return *m_glyphs[byte];
         const RECT box = box_of(byte);
         if (int64_t(box.right - box.left) * int64_t(box.bottom - box.top) > kWholeGlyphPixels) {
-            const RECT part{std::max(box.left, visible.left), std::max(box.top, visible.top),
-                            std::min(box.right, visible.right),
-                            std::min(box.bottom, visible.bottom)};
-            render(byte, part, m_part);
-            return m_part;
+            // The passes of one string come at the same glyphs a few pixels apart: a part is
+            // rendered with a margin and serves every later request it holds. A glyph asked for
+            // outside its part again gets a margin twice as wide, so a run of passes drifting
+            // away renders it a few times, not once a pass.
+            Engine& e = engine();
+            auto& parts = e.parts;
+            int32_t m = kPartMargin;
+            for (auto it = parts.begin(); it != parts.end(); ++it) {
+                if (it->strike != m_serial || it->byte != byte) continue;
+                if (holds(it->window, part_of(box, visible))) {
+                    parts.splice(parts.begin(), parts, it);
+                    return parts.front().image;
+                }
+                m = std::min(2 * it->margin, kMaxPartMargin);
+                e.part_bytes -= it->image.coverage.size() + it->image.spans.size() * sizeof(InkSpan);
+                parts.erase(it);
+                break;
+            }
+            Part& c = parts.emplace_front();
+            c.strike = m_serial;
+            c.byte = byte;
+            c.margin = m;
+            c.window = part_of(box, RECT{sat(int64_t{visible.left} - m), sat(int64_t{visible.top} - m),
+                                         sat(int64_t{visible.right} + m),
+                                         sat(int64_t{visible.bottom} + m)});
+            render(byte, c.window, c.image);
+            e.part_bytes += c.image.coverage.size() + c.image.spans.size() * sizeof(InkSpan);
+            // The oldest parts go beyond the budget (the newest always stays).
+            while (parts.size() > 1 && (e.part_bytes > kPartsBudget || parts.size() > kCachedParts)) {
+                const Part& old = parts.back();
+                e.part_bytes -= old.image.coverage.size() + old.image.spans.size() * sizeof(InkSpan);
+                parts.pop_back();
+            }
+            return parts.front().image;
         }
         auto image = std::make_unique<GlyphImage>();
         render(byte, box, *image);
@@ -415,7 +476,7 @@ private:
     std::array<bool, 256> m_has_box{};
     std::array<std::unique_ptr<GlyphImage>, 256> m_glyphs;
     size_t m_glyph_bytes = 0;
-    GlyphImage m_part;             // the last glyph rendered in part
+
     std::vector<uint8_t> m_raster;  // the rasteriser's bitmap, reused
 };
 

@@ -167,6 +167,13 @@ void paint_coverage(const PixelView& view, const RECT& box, const GlyphImage& g,
             const uint8_t red = c[0], green = g.channels == 3 ? c[1] : c[0],
                           blue = g.channels == 3 ? c[2] : c[0];
             if ((red | green | blue) == 0) continue;
+            if ((red & green & blue) == 255) {
+                p[0] = value[0];
+                p[1] = value[1];
+                p[2] = value[2];
+                if (step == 4) p[3] = 0;
+                continue;
+            }
             p[0] = blend(p[0], value[0], blue);
             p[1] = blend(p[1], value[1], green);
             p[2] = blend(p[2], value[2], red);

@@ -1,4 +1,5 @@
-// Wide pens on curved figures: the 1-pixel path widened pixel by pixel.
+// Wide pens on curved figures: the squares, diagonal steps and straight sides of the widened path,
+// painted row by row.
 #include <algorithm>
 #include <array>
 #include <cmath>

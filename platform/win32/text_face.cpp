@@ -80,6 +80,10 @@ struct StrikeKey {
 class StrikeImpl;
 void trim_glyphs(const StrikeImpl* keep);
 
+size_t bytes_of(const GlyphImage& g) {
+    return g.coverage.size() + g.spans.size() * sizeof(InkSpan);
+}
+
 // A glyph too large to keep whole, rendered over a window around where it showed.
 struct Part {
     uint64_t strike = 0;  // serial of the strike; 0 for none
@@ -271,52 +275,53 @@ public:
     const GlyphImage& glyph(uint8_t byte, const RECT& visible) override {
         if (m_glyphs[byte]) return *m_glyphs[byte];
         const RECT box = box_of(byte);
-        if (int64_t(box.right - box.left) * int64_t(box.bottom - box.top) > kWholeGlyphPixels) {
-            // The passes of one string come at the same glyphs a few pixels apart: a part is
-            // rendered with a margin and serves every later request it holds. A glyph asked for
-            // outside its part again gets a margin twice as wide, so a run of passes drifting
-            // away renders it a few times, not once a pass.
-            Engine& e = engine();
-            auto& parts = e.parts;
-            int32_t m = kPartMargin;
-            for (auto it = parts.begin(); it != parts.end(); ++it) {
-                if (it->strike != m_serial || it->byte != byte) continue;
-                if (holds(it->window, part_of(box, visible))) {
-                    parts.splice(parts.begin(), parts, it);
-                    return parts.front().image;
-                }
-                m = std::min(2 * it->margin, kMaxPartMargin);
-                e.part_bytes -= it->image.coverage.size() + it->image.spans.size() * sizeof(InkSpan);
-                parts.erase(it);
-                break;
-            }
-            Part& c = parts.emplace_front();
-            c.strike = m_serial;
-            c.byte = byte;
-            c.margin = m;
-            c.window = part_of(box, RECT{sat(int64_t{visible.left} - m), sat(int64_t{visible.top} - m),
-                                         sat(int64_t{visible.right} + m),
-                                         sat(int64_t{visible.bottom} + m)});
-            render(byte, c.window, c.image);
-            e.part_bytes += c.image.coverage.size() + c.image.spans.size() * sizeof(InkSpan);
-            // The oldest parts go beyond the budget (the newest always stays).
-            while (parts.size() > 1 && (e.part_bytes > kPartsBudget || parts.size() > kCachedParts)) {
-                const Part& old = parts.back();
-                e.part_bytes -= old.image.coverage.size() + old.image.spans.size() * sizeof(InkSpan);
-                parts.pop_back();
-            }
-            return parts.front().image;
-        }
+        if (int64_t(box.right - box.left) * int64_t(box.bottom - box.top) > kWholeGlyphPixels)
+            return part(byte, box, visible);
         auto image = std::make_unique<GlyphImage>();
         render(byte, box, *image);
-        const size_t bytes =
-            image->coverage.size() + image->spans.size() * sizeof(InkSpan) + sizeof(GlyphImage);
+        const size_t bytes = bytes_of(*image) + sizeof(GlyphImage);
         if (m_glyph_bytes + bytes > kGlyphBudget) drop_glyphs();
         m_glyph_bytes += bytes;
         engine().glyph_bytes += bytes;
         m_glyphs[byte] = std::move(image);
         if (engine().glyph_bytes > kAllGlyphsBudget) trim_glyphs(this);
         return *m_glyphs[byte];
+    }
+
+    // A glyph too large to keep whole, rendered over where it shows. The passes of one string
+    // come at the same glyphs a few pixels apart: a part is rendered with a margin and serves
+    // every later request it holds. A glyph asked for outside its part again gets a margin twice
+    // as wide, so a run of passes drifting away renders it a few times, not once a pass.
+    const GlyphImage& part(uint8_t byte, const RECT& box, const RECT& visible) {
+        Engine& e = engine();
+        auto& parts = e.parts;
+        int32_t m = kPartMargin;
+        for (auto it = parts.begin(); it != parts.end(); ++it) {
+            if (it->strike != m_serial || it->byte != byte) continue;
+            if (holds(it->window, part_of(box, visible))) {
+                parts.splice(parts.begin(), parts, it);
+                return parts.front().image;
+            }
+            m = std::min(2 * it->margin, kMaxPartMargin);
+            e.part_bytes -= bytes_of(it->image);
+            parts.erase(it);
+            break;
+        }
+        Part& c = parts.emplace_front();
+        c.strike = m_serial;
+        c.byte = byte;
+        c.margin = m;
+        c.window = part_of(box, RECT{sat(int64_t{visible.left} - m), sat(int64_t{visible.top} - m),
+                                     sat(int64_t{visible.right} + m),
+                                     sat(int64_t{visible.bottom} + m)});
+        render(byte, c.window, c.image);
+        e.part_bytes += bytes_of(c.image);
+        // The oldest parts go beyond the budget; the newest always stays.
+        while (parts.size() > 1 && (e.part_bytes > kPartsBudget || parts.size() > kCachedParts)) {
+            e.part_bytes -= bytes_of(parts.back().image);
+            parts.pop_back();
+        }
+        return parts.front().image;
     }
 
     void drop_glyphs() {

@@ -147,8 +147,8 @@ inline int64_t reach_after(int64_t w) { return (w - 1) / 2; }
 void stroke_outline(Painter& p, const RoundedBox& shape, int64_t w);
 
 // The same for the path of an arc, collected pixel by pixel over the target grown by the pen's
-// reach. The reach is capped at the target's size, so a pen wider than the target costs no more
-// than one as wide as the target; arc pixels farther away than that are not looked at.
+// reach. The reach is capped at the target's size or 4096 pixels, whichever is more, so a huge
+// pen costs no more than one of that reach; arc pixels farther away are not looked at.
 class WidePath {
 public:
     WidePath(const Painter& p, int64_t pen_width);

@@ -11,6 +11,10 @@
 namespace win32::detail {
 namespace {
 
+// How far beyond the target an arc's path is collected at least: pens up to twice as wide are
+// exact whatever the target's size.
+constexpr int64_t kArcReach = 4096;
+
 struct Offset {
     int8_t dx, dy;
 };
@@ -201,10 +205,11 @@ void stroke_outline(Painter& p, const RoundedBox& shape, int64_t w) {
 WidePath::WidePath(const Painter& p, int64_t pen_width)
     : m_width(pen_width), m_before(reach_before(pen_width)), m_after(reach_after(pen_width)) {
     // A path pixel at x covers x - before .. x + after, so the path pixels that reach the target
-    // lie from -after to width - 1 + before. Reaches beyond the target's own size are cut to it.
-    // Three more pixels each way hold every diagonal step whose extra pixels reach the target
-    // (and keep the false run ends made by the cut at the area's sides away from it).
-    const int64_t cap = std::max(p.width(), p.height());
+    // lie from -after to width - 1 + before. Reaches beyond the target's size (or beyond
+    // kArcReach, if that is more) are cut to it. Three more pixels each way hold every diagonal
+    // step whose extra pixels reach the target (and keep the false run ends made by the cut at
+    // the area's sides away from it).
+    const int64_t cap = std::max<int64_t>({p.width(), p.height(), kArcReach});
     const int64_t left = std::min(m_after, cap) + 3, right = std::min(m_before, cap) + 3;
     m_area = Box{-left, -left, p.width() + right, p.height() + right};
     m_rows.resize(size_t(m_area.bottom - m_area.top));

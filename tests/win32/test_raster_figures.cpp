@@ -205,13 +205,15 @@ TEST(RasterFigures, WideWholeArcPaintsWhatEllipseDoes) {
 
 // A pen far wider than the target covers it from a path that lies well beyond the target.
 TEST(RasterFigures, WideOutlineReachesInFromFarOutside) {
-    for (bool round : {false, true}) {
-        SCOPED_TRACE(round ? "RoundRect" : "Ellipse");
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
         Canvas c(4, 4);
         c.pen(41);
         c.brush(BS_NULL);
         // The outline's left side lies at column 20, its square reaches back to column 0.
-        ASSERT_TRUE(round ? RoundRect(c.dc, 20, -2, 40, 6, 4, 4) : Ellipse(c.dc, 20, -2, 40, 6));
+        ASSERT_TRUE(kind == 0   ? Ellipse(c.dc, 20, -2, 40, 6)
+                    : kind == 1 ? RoundRect(c.dc, 20, -2, 40, 6, 4, 4)
+                                : Arc(c.dc, 20, -2, 40, 6, 0, 0, 0, 0));
         EXPECT_EQ(c.with(kPen).size(), 16u);
     }
 }

@@ -222,7 +222,11 @@ private:
                     a[12], a[13], a[14], a[15], a[16]);
         if (!before) return;
         before->check_padding("DrawShape");
-        // A figure stays inside its bounding rectangle, widened by the pen's width.
+        // A figure stays inside its bounding rectangle, widened by the pen's width, unless a
+        // band's corners wrap round the 32-bit range: that band's figure lies anywhere.
+        const int64_t last = std::max<int64_t>(bands - 1, 0);
+        for (int i : {0, 1})
+            if (int64_t{a[i]} + last > INT32_MAX || int64_t{a[i + 2]} - last < INT32_MIN) return;
         const int64_t margin = std::max<int64_t>(pen_width, 0) + 1 + bands;
         before->check_outside("DrawShape", std::min(a[0], a[2]) - margin,
                               std::min(a[1], a[3]) - margin, std::max(a[0], a[2]) + margin,

@@ -1,6 +1,7 @@
 // Fonts: Windows face names to free faces through fontconfig, FreeType faces loaded once per file,
 // and the shared strikes with their metrics and rendered glyphs.
 #include "platform/win32/text_face.h"
+#include "platform/win32/text_paint.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -254,16 +255,8 @@ public:
         return a;
     }
 
-    static int32_t sat(int64_t v) {
-        return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    }
-    static RECT part_of(const RECT& box, const RECT& visible) {
-        return RECT{std::max(box.left, visible.left), std::max(box.top, visible.top),
-                    std::min(box.right, visible.right), std::min(box.bottom, visible.bottom)};
-    }
     static bool holds(const RECT& outer, const RECT& inner) {
-        return inner.left >= inner.right || inner.top >= inner.bottom ||
-               (inner.left >= outer.left && inner.top >= outer.top &&
+        return empty(inner) || (inner.left >= outer.left && inner.top >= outer.top &&
                 inner.right <= outer.right && inner.bottom <= outer.bottom);
     }
 
@@ -298,7 +291,7 @@ public:
         int32_t m = kPartMargin;
         for (auto it = parts.begin(); it != parts.end(); ++it) {
             if (it->strike != m_serial || it->byte != byte) continue;
-            if (holds(it->window, part_of(box, visible))) {
+            if (holds(it->window, intersect(box, visible))) {
                 parts.splice(parts.begin(), parts, it);
                 return parts.front().image;
             }
@@ -311,9 +304,10 @@ public:
         c.strike = m_serial;
         c.byte = byte;
         c.margin = m;
-        c.window = part_of(box, RECT{sat(int64_t{visible.left} - m), sat(int64_t{visible.top} - m),
-                                     sat(int64_t{visible.right} + m),
-                                     sat(int64_t{visible.bottom} + m)});
+        c.window = intersect(box, RECT{clamp32(int64_t{visible.left} - m),
+                                       clamp32(int64_t{visible.top} - m),
+                                       clamp32(int64_t{visible.right} + m),
+                                       clamp32(int64_t{visible.bottom} + m)});
         render(byte, c.window, c.image);
         e.part_bytes += bytes_of(c.image);
         // The oldest parts go beyond the budget; the newest always stays.

@@ -287,7 +287,7 @@ private:
                                   nullptr);
         if (hw) m_model.created_window(hw);
         remember(hw);
-        if (hw && (m_in.byte() & 1)) MoveWindow(hw, m_in.i32(), m_in.i32(), w, h, TRUE);
+        if (hw && (m_in.byte() & 1)) SetWindowPos(hw, nullptr, m_in.i32(), m_in.i32(), w, h, 0);
     }
 
     void destroy_window() {
@@ -301,7 +301,7 @@ private:
         HRGN r = m_in.byte() & 1 ? nullptr : any_as<HRGN>();
         if (SetWindowRgn(w, r, TRUE)) m_model.window_region(w, r);
         ShowWindow(w, m_in.i32());
-        MoveWindow(w, m_in.i32(), m_in.i32(), m_in.i32(), m_in.i32(), FALSE);
+        SetWindowPos(w, nullptr, m_in.i32(), m_in.i32(), m_in.i32(), m_in.i32(), m_in.u32());
     }
 
     void dc_state() {

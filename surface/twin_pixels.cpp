@@ -99,13 +99,8 @@ struct RunBlocks {
     WordLanes even[3] = {}, odd[3] = {};
 };
 
-// On x86-64 the run loops are also built for AVX2, whose registers hold a whole block, and the
-// loader picks the build that the processor runs.
-#if defined(__x86_64__)
-#define MAGNIFIER_RUN_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define MAGNIFIER_RUN_CLONES
-#endif
+// MAGNIFIER_RUN_CLONES comes from the build: where the loader can pick a function's build by the
+// processor, the run loops are also built for AVX2, whose registers hold a whole block.
 
 // `rows` runs of `bytes` bytes, the first from `first` on and each `stride` bytes after the one
 // before, take the colour; each run starts on a pixel's first byte. Whole blocks only: the last

@@ -1,8 +1,9 @@
 #include "platform/vcl/vcl.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
+
+#include "platform/vcl/system.h"
 
 namespace vcl {
 
@@ -12,11 +13,6 @@ namespace {
 std::vector<TTimer*>& timers() {
     static auto* list = new std::vector<TTimer*>;
     return *list;
-}
-
-desktop::TimePoint clock_now() {
-    desktop::Desktop* desk = desktop::current_desktop();
-    return desk ? desk->now() : desktop::Clock::now();
 }
 
 TApplication g_application;
@@ -71,12 +67,12 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
 
 void TTimer::rearm() {
     ++m_generation;
-    m_due = clock_now() + std::chrono::milliseconds(m_interval);
+    m_due = system::now() + std::chrono::milliseconds(m_interval);
 }
 
 void TTimer::fire() {
     const uint32_t generation = m_generation;
-    const desktop::TimePoint scheduled = m_due;
+    const TimePoint scheduled = m_due;
     // A copy, so that a handler may replace OnTimer while it runs.
     const TNotifyEvent handler = m_on_timer;
     Application->guarded([&] { handler(this); });
@@ -84,7 +80,7 @@ void TTimer::fire() {
     if (std::find(timers().begin(), timers().end(), this) == timers().end()) return;
     if (m_generation != generation) return;
     const std::chrono::milliseconds interval(m_interval);
-    const desktop::TimePoint now = clock_now();
+    const TimePoint now = system::now();
     m_due = scheduled + interval;
     if (m_due < now) m_due = now + interval;
 }
@@ -126,7 +122,9 @@ void TWinControl::destroy_handle() {
 }
 
 void TWinControl::bounds_changed() {
-    if (m_handle) MoveWindow(m_handle, Left(), Top(), Width(), Height(), TRUE);
+    if (m_handle)
+        SetWindowPos(m_handle, nullptr, Left(), Top(), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // ---- TCanvas ----
@@ -158,15 +156,16 @@ TCustomForm::~TCustomForm() {
 HWND TCustomForm::create_window() {
     const DWORD style = m_border_style == bsNone ? WS_POPUP : 0;
     const DWORD ex_style = m_form_style == fsStayOnTop ? WS_EX_TOPMOST : 0;
-    return CreateWindowExA(ex_style, "TForm", m_caption.c_str(), style, Left(), Top(), Width(),
-                           Height(), nullptr, nullptr, nullptr, nullptr);
+    return system::create_window(ex_style, m_caption.c_str(), style, Left(), Top(), Width(),
+                                 Height());
 }
 
 void TCustomForm::Paint() {
     if (OnPaint) OnPaint(this);
 }
 
-void TCustomForm::Show() { ShowWindow(Handle(), SW_SHOW); }
+// The magnifier's window must never take the focus from what the user is typing in.
+void TCustomForm::Show() { ShowWindow(Handle(), SW_SHOWNOACTIVATE); }
 
 void TCustomForm::paint_message() {
     HDC dc = m_canvas.Handle();
@@ -206,13 +205,18 @@ void TApplication::Initialize() {
     m_terminated = false;
 }
 
+void TApplication::EndSession() {
+    Terminate();
+    destroy_forms();
+}
+
 void TApplication::HandleException(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.what());
+        std::fprintf(stderr, "%s: %s\n", system::program_name(), e.what());
     } catch (...) {
-        std::fprintf(stderr, "%s: unknown exception\n", program_invocation_short_name);
+        std::fprintf(stderr, "%s: unknown exception\n", system::program_name());
     }
 }
 
@@ -225,32 +229,32 @@ void TApplication::guarded(const std::function<void()>& handler) {
 }
 
 void TApplication::Run() {
-    desktop::Desktop* desk = desktop::current_desktop();
-    if (m_main_form && desk) {
+    if (m_main_form && system::start_loop()) {
         guarded([this] { m_main_form->Show(); });
         while (!m_terminated) {
-            desktop::TimePoint deadline = desktop::TimePoint::max();
+            TimePoint deadline = TimePoint::max();
             for (const TTimer* t : timers())
                 if (t->armed()) deadline = std::min(deadline, t->due());
-            const desktop::Event event = desk->wait(deadline);
+            const system::Event event = system::wait(deadline);
             switch (event.kind) {
-                case desktop::EventKind::Timeout:
+                case system::EventKind::Timeout:
                     dispatch_timers();
                     break;
-                case desktop::EventKind::Expose:
+                case system::EventKind::Paint:
                     if (TCustomForm* form = form_of(event.window))
                         guarded([form] { form->paint_message(); });
                     break;
-                case desktop::EventKind::Close:
+                case system::EventKind::Close:
                     // Closing the main form ends the program; the desktop cannot hide another.
                     if (form_of(event.window) == m_main_form) Terminate();
                     break;
-                case desktop::EventKind::Quit:
+                case system::EventKind::Quit:
                     Terminate();
                     break;
             }
             if (OnIdle) guarded([this] { OnIdle(this); });
         }
+        system::end_loop();
     }
     destroy_forms();
 }
@@ -258,29 +262,27 @@ void TApplication::Run() {
 // The timers due now, earliest first. Once Terminate is called no further timer runs: the quit
 // comes before the next tick.
 void TApplication::dispatch_timers() {
-    desktop::Desktop* desk = desktop::current_desktop();
-    const desktop::TimePoint now = desk->now();
+    const TimePoint now = system::now();
     std::vector<TTimer*> due;
     for (TTimer* t : timers())
         if (t->armed() && t->due() <= now) due.push_back(t);
     if (due.empty()) return;
     std::stable_sort(due.begin(), due.end(),
                      [](const TTimer* a, const TTimer* b) { return a->due() < b->due(); });
-    desk->begin_tick();
+    system::begin_tick();
     for (TTimer* t : due) {
         if (m_terminated) break;
         // An earlier handler may have freed or stopped this one.
         if (std::find(timers().begin(), timers().end(), t) == timers().end()) continue;
         if (t->armed() && t->due() <= now) t->fire();
     }
-    desk->end_tick();
+    system::end_tick();
 }
 
-TCustomForm* TApplication::form_of(desktop::WindowId window) const {
-    const HWND handle = win32::window_from_id(window);
-    if (!handle) return nullptr;
+TCustomForm* TApplication::form_of(HWND window) const {
+    if (!window) return nullptr;
     for (const auto& form : m_forms)
-        if (form->HandleAllocated() && form->Handle() == handle) return form.get();
+        if (form->HandleAllocated() && form->Handle() == window) return form.get();
     return nullptr;
 }
 

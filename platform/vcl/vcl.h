@@ -2,6 +2,7 @@
 // The application layer: components, forms, timers, the screen and the application object with
 // its message loop, after the class library the magnifier was written for. One thread: every
 // handler runs on the thread that calls TApplication::Run.
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -11,10 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/desktop.h"
 #include "platform/win32/win32.h"
 
 namespace vcl {
+
+// The clock the loop and the timers run on.
+using Clock = std::chrono::steady_clock;
+using TimePoint = Clock::time_point;
 
 class TObject {
 public:
@@ -67,7 +71,7 @@ public:
 
     // For the loop: whether the timer is armed, and when it is due.
     bool armed() const { return m_enabled && m_interval > 0 && bool(m_on_timer); }
-    desktop::TimePoint due() const { return m_due; }
+    TimePoint due() const { return m_due; }
     // Runs OnTimer (through the application's exception handler) and sets the next due time by
     // the rule above, unless the handler changed the timer itself.
     void fire();
@@ -78,7 +82,7 @@ private:
     uint32_t m_interval = 1000;
     bool m_enabled = true;
     TNotifyEvent m_on_timer;
-    desktop::TimePoint m_due{};
+    TimePoint m_due{};
     uint32_t m_generation = 0;  // moves on whenever the timer is re-armed
 };
 
@@ -285,6 +289,8 @@ public:
     void Run();
     // Ends the loop once the current handler returns.
     void Terminate() { m_terminated = true; }
+    // The session ends and the process with it: the forms are destroyed at once.
+    void EndSession();
     bool Terminated() const { return m_terminated; }
     TCustomForm* MainForm() const { return m_main_form; }
 
@@ -299,7 +305,7 @@ public:
 
 private:
     void dispatch_timers();
-    TCustomForm* form_of(desktop::WindowId window) const;
+    TCustomForm* form_of(HWND window) const;
     void destroy_forms();
 
     std::vector<std::unique_ptr<TCustomForm>> m_forms;

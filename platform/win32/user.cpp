@@ -146,26 +146,33 @@ BOOL DestroyWindow(HWND window) {
     return TRUE;
 }
 
-// A window keeps the size it was made with: the picture is allocated once.
-BOOL MoveWindow(HWND window, int32_t x, int32_t y, int32_t w, int32_t h, BOOL /*repaint*/) {
+// A window keeps the size it was made with: the picture is allocated once. The desktop keeps
+// top-most windows above the others by itself and never activates one, so the z-order and
+// activation flags change nothing here.
+BOOL SetWindowPos(HWND window, HWND /*insert_after*/, int32_t x, int32_t y, int32_t w, int32_t h,
+                  UINT flags) {
     WindowObject* o = win32::detail::window(window);
     desktop::Desktop* desk = desktop::current_desktop();
     if (!o || !desk) return FALSE;
-    if (w != o->rect.right - o->rect.left || h != o->rect.bottom - o->rect.top) return FALSE;
+    const int32_t width = o->rect.right - o->rect.left;
+    const int32_t height = o->rect.bottom - o->rect.top;
+    if (!(flags & SWP_NOSIZE) && (w != width || h != height)) return FALSE;
+    if (flags & SWP_NOMOVE) return TRUE;
     if (x == o->rect.left && y == o->rect.top) return TRUE;
     desk->move_window(o->id, x, y);
-    o->rect = RECT{x, y, clamp32(int64_t{x} + w), clamp32(int64_t{y} + h)};
+    o->rect = RECT{x, y, clamp32(int64_t{x} + width), clamp32(int64_t{y} + height)};
     return TRUE;
 }
 
-// Returns whether the window was visible before. The desktop cannot hide a window again, so
-// every command but SW_SHOW leaves it as it is.
+// Returns whether the window was visible before. The desktop cannot hide a window again and
+// never activates one, so SW_SHOW and SW_SHOWNOACTIVATE show it and every other command leaves
+// it as it is.
 BOOL ShowWindow(HWND window, int32_t command) {
     WindowObject* w = win32::detail::window(window);
     desktop::Desktop* desk = desktop::current_desktop();
     if (!w || !desk) return FALSE;
     const bool was_visible = w->visible;
-    if (command == SW_SHOW && !was_visible) {
+    if ((command == SW_SHOW || command == SW_SHOWNOACTIVATE) && !was_visible) {
         desk->show_window(w->id);
         w->visible = true;
     }

@@ -42,19 +42,22 @@ TEST_F(UserTest, WindowsAreMadeWithTheirAttributesMovedAndDestroyed) {
 
     EXPECT_FALSE(ShowWindow(w, SW_SHOW)) << "was hidden";
     EXPECT_TRUE(v.visible);
-    EXPECT_TRUE(ShowWindow(w, SW_SHOW)) << "was visible";
+    EXPECT_TRUE(ShowWindow(w, SW_SHOWNOACTIVATE)) << "was visible";
 
-    EXPECT_TRUE(MoveWindow(w, 70, 80, 20, 10, TRUE));
-    EXPECT_TRUE(MoveWindow(w, 70, 80, 20, 10, TRUE));
+    constexpr UINT move_only = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    EXPECT_TRUE(SetWindowPos(w, nullptr, 70, 80, 0, 0, move_only));
+    EXPECT_TRUE(SetWindowPos(w, nullptr, 70, 80, 0, 0, move_only));
     EXPECT_EQ(v.move_count, 1) << "the same place moves nothing";
     EXPECT_EQ(v.rect.y, 80);
-    EXPECT_FALSE(MoveWindow(w, 70, 80, 21, 10, TRUE)) << "the size is fixed";
+    EXPECT_TRUE(SetWindowPos(w, nullptr, 1, 2, 0, 0, move_only | SWP_NOMOVE));
+    EXPECT_EQ(v.move_count, 1) << "SWP_NOMOVE keeps the place";
+    EXPECT_FALSE(SetWindowPos(w, nullptr, 70, 80, 21, 10, SWP_NOZORDER)) << "the size is fixed";
 
     EXPECT_TRUE(DestroyWindow(w));
     EXPECT_TRUE(v.destroyed);
     EXPECT_FALSE(IsWindow(w));
     EXPECT_FALSE(DestroyWindow(w));
-    EXPECT_FALSE(MoveWindow(w, 1, 1, 20, 10, TRUE));
+    EXPECT_FALSE(SetWindowPos(w, nullptr, 1, 1, 0, 0, SWP_NOSIZE));
     EXPECT_EQ(win32::window_from_id(desk.window_ids()[0]), nullptr);
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks its control data and contents: the program, its man page,
-# desktop entry and icons, and a Depends line that names the package of every shared library the
-# program links.
+# desktop entry and icons, a Depends line that names the package of every shared library the
+# program links and the readout's font, and no error from lintian.
 #   deb_test.sh BUILD_DIR WORK_DIR VERSION
 set -euo pipefail
 build=$1 work=$2 version=$3
@@ -24,7 +24,7 @@ depends=$(field Depends)
 # Package names of the Depends line, without versions.
 names=" $(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' | tr '\n' ' ') "
 
-for pkg in libxcb1 libfreetype6 libc6; do
+for pkg in libxcb1 libfreetype6 libc6 fonts-dejavu-core; do
   [[ $names == *" $pkg "* ]] || fail "Depends '$depends' lacks $pkg"
 done
 # Every library the binary needs must come from a package the Depends line names. dpkg knows a
@@ -45,12 +45,16 @@ while read -r soname; do
 done < <(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for path in ./usr/bin/magnifier ./usr/share/man/man1/magnifier.1 \
+for path in ./usr/bin/magnifier ./usr/share/man/man1/magnifier.1.gz \
+            ./usr/share/doc/magnifier/copyright ./usr/share/doc/magnifier/changelog.gz \
             ./usr/share/applications/magnifier.desktop \
             ./usr/share/icons/hicolor/16x16/apps/magnifier.png \
             ./usr/share/icons/hicolor/64x64/apps/magnifier.png \
             ./usr/share/icons/hicolor/scalable/apps/magnifier.svg; do
   grep -qxF "$path" <<<"$contents" || fail "package lacks $path"
 done
+# Errors only: warnings and notes are advice.
+lintian_out=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -v '^running with root' || true)
+grep -q '^E:' <<<"$lintian_out" && fail "lintian: $lintian_out"
 echo "package OK: $deb"
 echo "Depends: $depends"

@@ -16,11 +16,11 @@ bin=$prefix/bin/magnifier
 out=$("$bin" --version) || fail "installed binary: --version exited $?"
 [[ $out == *"$version"* ]] || fail "--version printed '$out', not the version $version"
 
-man=$prefix/share/man/man1/magnifier.1
+man=$prefix/share/man/man1/magnifier.1.gz
 [ -f "$man" ] || fail "no man page $man"
-warnings=$(groff -man -Tutf8 -ww -z "$man" 2>&1)
+warnings=$(zcat "$man" | groff -man -Tutf8 -ww -z 2>&1)
 [ -z "$warnings" ] || fail "man page warnings: $warnings"
-text=$(groff -man -Tascii -P-c -P-b -P-u "$man" 2>/dev/null)
+text=$(zcat "$man" | groff -man -Tascii -P-c -P-b -P-u 2>/dev/null)
 for word in NAME SYNOPSIS DESCRIPTION KEYS "EXIT STATUS" ENVIRONMENT BUGS \
             F10 F11 F12 DISPLAY --help --version; do
   grep -q -- "$word" <<<"$text" || fail "man page lacks '$word'"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/diagnostics.h"
-#include "app/icon.h"
+#include "app/diagnostics_x11.h"
+#include "app/icon_x11.h"
 #include "app/unit1.h"
 #include "platform/desktop/x11/x11_desktop.h"
 #include "platform/vcl/vcl.h"

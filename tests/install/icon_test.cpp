@@ -1,7 +1,7 @@
 // The embedded icon is what the window manager shows: all four sizes, square, 0xAARRGGBB with
 // straight alpha, rows from the top. Sampling the drawing's landmarks catches a swapped channel
 // or alpha position and a flipped or transposed picture.
-#include "app/icon.h"
+#include "app/icon_x11.h"
 
 #include <gtest/gtest.h>
 

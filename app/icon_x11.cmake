@@ -1,5 +1,5 @@
 # The application icon: the committed PNGs of data/icons/ are decoded at build time into arrays
-# that app/icon.cpp compiles in. Included from app/CMakeLists.txt after the `app` library.
+# that app/icon_x11.cpp compiles in. Included from app/CMakeLists.txt after the `app` library.
 find_package(PNG REQUIRED)
 add_executable(embed_icons ${PROJECT_SOURCE_DIR}/cmake/embed_icons.cpp)
 target_link_libraries(embed_icons PRIVATE PNG::PNG)
@@ -16,6 +16,6 @@ add_custom_command(
   DEPENDS embed_icons ${icon_pngs}
   COMMENT "Embedding the application icons")
 
-target_sources(app PRIVATE ${CMAKE_CURRENT_LIST_DIR}/icon.cpp ${icon_inc})
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/icon.cpp PROPERTIES
+target_sources(app PRIVATE ${CMAKE_CURRENT_LIST_DIR}/icon_x11.cpp ${icon_inc})
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/icon_x11.cpp PROPERTIES
   INCLUDE_DIRECTORIES ${PROJECT_BINARY_DIR}/generated)

@@ -1,4 +1,4 @@
-#include "app/icon.h"
+#include "app/icon_x11.h"
 
 #include <cstddef>
 #include <cstdint>

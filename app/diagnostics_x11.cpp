@@ -1,4 +1,4 @@
-#include "app/diagnostics.h"
+#include "app/diagnostics_x11.h"
 
 #include <signal.h>
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/desktop/x11/connection.h"
+#include "platform/desktop/x11/pixels.h"
 
 namespace desktop::x11 {
 
@@ -17,23 +18,6 @@ namespace {
 // Enough for the magnifier's largest screen read (100 x 100) and its window (150 x 150).
 constexpr size_t kFirstSegmentBytes = 150 * 150 * 4;
 constexpr size_t kPutImageHeaderBytes = 24;
-
-void bgrx_to_bgr(const uint8_t* in, uint8_t* out, int32_t n) {
-    for (int32_t i = 0; i < n; ++i, in += 4, out += 3) {
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
-    }
-}
-
-void bgr_to_bgrx(const uint8_t* in, uint8_t* out, int32_t n) {
-    for (int32_t i = 0; i < n; ++i, in += 3, out += 4) {
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
-        out[3] = 0;
-    }
-}
 
 // Copies `area` of a BGR picture into a tightly packed BGRX image of area.w x area.h.
 void pack_area(const uint8_t* bgr, ptrdiff_t stride, Rect area, uint8_t* out) {
@@ -100,14 +84,14 @@ void ImageTransport::release(Segment& s) {
     s = Segment{};
 }
 
-bool ImageTransport::read(Rect r, uint8_t* out, ptrdiff_t stride) {
+bool ImageTransport::read(Rect r, uint8_t* out, ptrdiff_t stride, uint32_t& sequence) {
     const size_t bytes = size_t(r.w) * size_t(r.h) * 4;
     if (ensure(m_read, bytes)) {
-        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
-            m_c,
+        const xcb_shm_get_image_cookie_t cookie =
             xcb_shm_get_image(m_c, m_screen->root, int16_t(r.x), int16_t(r.y), uint16_t(r.w),
-                              uint16_t(r.h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_read.id, 0),
-            nullptr);
+                              uint16_t(r.h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_read.id, 0);
+        sequence = cookie.sequence;
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(m_c, cookie, nullptr);
         check_connection(m_c);
         if (!reply) return false;
         std::free(reply);
@@ -117,11 +101,11 @@ bool ImageTransport::read(Rect r, uint8_t* out, ptrdiff_t stride) {
                         r.w);
         return true;
     }
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        m_c,
+    const xcb_get_image_cookie_t cookie =
         xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root, int16_t(r.x), int16_t(r.y),
-                      uint16_t(r.w), uint16_t(r.h), ~0u),
-        nullptr);
+                      uint16_t(r.w), uint16_t(r.h), ~0u);
+    sequence = cookie.sequence;
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(m_c, cookie, nullptr);
     check_connection(m_c);
     if (!reply) return false;
     m_put_in_flight = false;

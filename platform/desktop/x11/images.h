@@ -20,9 +20,10 @@ public:
 
     bool uses_shm() const { return m_shm; }
 
-    // Reads root rectangle `r`, which must lie inside the root window, as BGR rows.
-    // False if the server refused (the caller blackens the rectangle).
-    bool read(Rect r, uint8_t* out, ptrdiff_t stride);
+    // Reads root rectangle `r`, which must lie inside the root window, as BGR rows, and gives
+    // the sequence number of the request that read it. False if the server refused (the caller
+    // blackens the rectangle).
+    bool read(Rect r, uint8_t* out, ptrdiff_t stride, uint32_t& sequence);
     // Puts `area` of the BGR picture `bgr` (window coordinates) at the same place in `window`.
     void put(xcb_window_t window, xcb_gcontext_t gc, const uint8_t* bgr, ptrdiff_t stride,
              Rect area);

@@ -1,9 +1,11 @@
 #include "platform/desktop/x11/x11_desktop.h"
 
 #include <poll.h>
+#include <xcb/damage.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xinput.h>
 
 #include <algorithm>
 #include <array>
@@ -17,9 +19,11 @@
 
 #include "platform/desktop/x11/connection.h"
 #include "platform/desktop/x11/images.h"
+#include "platform/desktop/x11/input_watch.h"
 #include "platform/desktop/x11/keymap.h"
 #include "platform/desktop/x11/monitor.h"
 #include "platform/desktop/x11/quit_signals.h"
+#include "platform/desktop/x11/screen_cache.h"
 #include "platform/desktop/x11/window_properties.h"
 
 namespace desktop::x11 {
@@ -94,6 +98,13 @@ struct X11Desktop::State {
         Rect rect;
         bool top_most = false;
         bool visible = false;
+        // Requests of this tick not sent yet: a move (to rect) and a raise, one ConfigureWindow.
+        bool move_pending = false;
+        bool raise_pending = false;
+        // What the window shows, BGR rows; `current` while every pixel of it is on the screen
+        // (not since the window was exposed or moved).
+        std::vector<uint8_t> shown;
+        bool current = false;
     };
     struct PointerState {
         Point position;
@@ -106,8 +117,13 @@ struct X11Desktop::State {
     xcb_key_symbols_t* keysyms = nullptr;
     xcb_gcontext_t gc = 0;
     bool has_shape = false;
+    bool skip_unchanged = true;
     Atoms atoms;
     std::optional<ImageTransport> images;
+    std::optional<InputWatch> input;
+    std::optional<ScreenCache> screen_cache;
+    // Another window may have been stacked above ours since the last raise.
+    bool restacked = true;
     Size root_size;
     std::optional<Size> monitor;
     std::map<xcb_window_t, Window> windows;
@@ -118,7 +134,10 @@ struct X11Desktop::State {
     std::optional<xcb_query_keymap_cookie_t> keymap_cookie;
     std::optional<PointerState> tick_pointer;
     std::optional<Keymap> tick_keymap;
-    PointerState last_pointer;  // answers when a query fails
+    // The last answers: they still hold in a tick that asks nothing, and stand in when a query
+    // fails.
+    PointerState last_pointer;
+    Keymap last_keymap{};
 
     std::vector<xcb_window_t> exposed;
     std::vector<xcb_window_t> closed;
@@ -133,22 +152,30 @@ struct X11Desktop::State {
     PointerState pointer_reply(xcb_query_pointer_cookie_t cookie) {
         Freed reply(xcb_query_pointer_reply(c, cookie, nullptr));
         check_connection(c);
-        if (reply) last_pointer = PointerState{{reply->root_x, reply->root_y}, reply->mask};
+        if (reply) {
+            last_pointer = PointerState{{reply->root_x, reply->root_y}, reply->mask};
+            input->pointer_answered(cookie.sequence);
+        }
         return last_pointer;
     }
 
     Keymap keymap_reply(xcb_query_keymap_cookie_t cookie) {
         Freed reply(xcb_query_keymap_reply(c, cookie, nullptr));
         check_connection(c);
-        Keymap keys{};
-        if (reply) std::memcpy(keys.data(), reply->keys, keys.size());
-        return keys;
+        last_keymap = Keymap{};
+        if (reply) {
+            std::memcpy(last_keymap.data(), reply->keys, last_keymap.size());
+            input->keys_answered(cookie.sequence);
+        }
+        return last_keymap;
     }
 
+    // In a tick: the answer to the query sent at its start, or the last one when nothing
+    // happened since.
     PointerState pointer() {
         if (!in_tick) return pointer_reply(xcb_query_pointer(c, screen->root));
         if (!tick_pointer) {
-            tick_pointer = pointer_reply(*pointer_cookie);
+            tick_pointer = pointer_cookie ? pointer_reply(*pointer_cookie) : last_pointer;
             pointer_cookie.reset();
         }
         return *tick_pointer;
@@ -157,10 +184,28 @@ struct X11Desktop::State {
     Keymap keymap() {
         if (!in_tick) return keymap_reply(xcb_query_keymap(c));
         if (!tick_keymap) {
-            tick_keymap = keymap_reply(*keymap_cookie);
+            tick_keymap = keymap_cookie ? keymap_reply(*keymap_cookie) : last_keymap;
             keymap_cookie.reset();
         }
         return *tick_keymap;
+    }
+
+    // The tick's move and raise of the window as one request.
+    void send_configure(xcb_window_t id, Window& w) {
+        uint16_t mask = 0;
+        uint32_t values[3];
+        int n = 0;
+        if (w.move_pending) {
+            mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+            values[n++] = uint32_t(w.rect.x);
+            values[n++] = uint32_t(w.rect.y);
+        }
+        if (w.raise_pending) {
+            mask |= XCB_CONFIG_WINDOW_STACK_MODE;
+            values[n++] = XCB_STACK_MODE_ABOVE;
+        }
+        if (mask) xcb_configure_window(c, id, mask, values);
+        w.move_pending = w.raise_pending = false;
     }
 
     const std::vector<xcb_keycode_t>& keycodes_for(int32_t vk) {
@@ -185,13 +230,22 @@ struct X11Desktop::State {
         tick_keymap.reset();
     }
 
+    // A window of another client was mapped or restacked: it may now lie above ours.
+    void sibling_changed(xcb_window_t parent, xcb_window_t window) {
+        if (parent == screen->root && window != screen->root && !windows.count(window))
+            restacked = true;
+    }
+
     void handle(const xcb_generic_event_t* e) {
+        if (input->handle(e) || screen_cache->handle(e)) return;
         switch (e->response_type & 0x7f) {
             case XCB_EXPOSE: {
                 auto* ev = reinterpret_cast<const xcb_expose_event_t*>(e);
+                auto it = windows.find(ev->window);
+                if (it == windows.end()) break;
+                it->second.current = false;
                 // However many rectangles the server reports, one repaint of the whole does.
-                if (windows.count(ev->window) &&
-                    std::find(exposed.begin(), exposed.end(), ev->window) == exposed.end())
+                if (std::find(exposed.begin(), exposed.end(), ev->window) == exposed.end())
                     exposed.push_back(ev->window);
                 break;
             }
@@ -214,7 +268,20 @@ struct X11Desktop::State {
                 if (ev->window == screen->root) {
                     root_size = Size{ev->width, ev->height};
                     monitor.reset();
+                    screen_cache->forget();
+                    input->pointer_moved(e->full_sequence);  // it stays on the smaller screen
                 }
+                sibling_changed(ev->event, ev->window);
+                break;
+            }
+            case XCB_MAP_NOTIFY: {
+                auto* ev = reinterpret_cast<const xcb_map_notify_event_t*>(e);
+                sibling_changed(ev->event, ev->window);
+                break;
+            }
+            case XCB_CIRCULATE_NOTIFY: {
+                auto* ev = reinterpret_cast<const xcb_circulate_notify_event_t*>(e);
+                sibling_changed(ev->event, ev->window);
                 break;
             }
             case XCB_MAPPING_NOTIFY:
@@ -279,15 +346,21 @@ std::unique_ptr<X11Desktop> X11Desktop::open(std::string& error, const X11Option
     s->root_size = Size{s->screen->width_in_pixels, s->screen->height_in_pixels};
 
     // Ask for everything at once: one wait for all the answers.
-    xcb_prefetch_extension_data(s->c, &xcb_shape_id);
+    for (xcb_extension_t* ext : {&xcb_shape_id, &xcb_input_id, &xcb_damage_id})
+        xcb_prefetch_extension_data(s->c, ext);
     s->atoms = intern_atoms(s->c);
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(s->c, &xcb_shape_id);
     s->has_shape = shape && shape->present;
     s->keysyms = xcb_key_symbols_alloc(s->c);
     s->images.emplace(s->c, s->screen, options.use_shm);
+    s->skip_unchanged = options.skip_unchanged;
+    s->input.emplace(s->c, s->screen->root, options.skip_unchanged);
+    s->screen_cache.emplace(s->c, s->screen->root, options.skip_unchanged);
 
-    // Root size changes arrive as ConfigureNotify on the root.
-    const uint32_t root_events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // Root size changes arrive as ConfigureNotify on the root; windows mapped or restacked
+    // over ours as MapNotify, ConfigureNotify and CirculateNotify of the root's children.
+    const uint32_t root_events =
+        XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(s->c, s->screen->root, XCB_CW_EVENT_MASK, &root_events);
     s->gc = xcb_generate_id(s->c);
     const uint32_t no_exposures = 0;
@@ -325,9 +398,14 @@ void X11Desktop::read_screen(Rect r, uint8_t* pixels, ptrdiff_t stride) {
         // Inside the buffer, so the differences fit.
         keep = Rect{int32_t(int64_t{on_screen.x} - r.x), int32_t(int64_t{on_screen.y} - r.y),
                     on_screen.w, on_screen.h};
-        if (!m->images->read(on_screen,
-                             pixels + ptrdiff_t(keep.y) * stride + ptrdiff_t(keep.x) * 3, stride))
-            keep = Rect{};
+        uint8_t* out = pixels + ptrdiff_t(keep.y) * stride + ptrdiff_t(keep.x) * 3;
+        if (!m->screen_cache->fetch(on_screen, out, stride)) {
+            uint32_t sequence = 0;
+            if (m->images->read(on_screen, out, stride, sequence))
+                m->screen_cache->keep(on_screen, out, stride, sequence);
+            else
+                keep = Rect{};
+        }
     }
     blacken_outside(pixels, stride, r.w, r.h, keep);
 }
@@ -347,7 +425,9 @@ WindowId X11Desktop::create_window(Rect r, const WindowAttributes& attributes) {
                           XCB_CW_EVENT_MASK,
                       values);
     set_window_properties(m->c, m->atoms, id, attributes, !override_redirect);
-    m->windows[id] = State::Window{rect, attributes.top_most, false};
+    State::Window& w = m->windows[id];
+    w.rect = rect;
+    w.top_most = attributes.top_most;
     return id;
 }
 
@@ -361,10 +441,13 @@ void X11Desktop::show_window(WindowId window) {
 void X11Desktop::move_window(WindowId window, int32_t x, int32_t y) {
     auto it = m->windows.find(window);
     if (it == m->windows.end()) return;
-    const uint32_t values[] = {uint32_t(to_position(x)), uint32_t(to_position(y))};
-    xcb_configure_window(m->c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    it->second.rect.x = int16_t(values[0]);
-    it->second.rect.y = int16_t(values[1]);
+    State::Window& w = it->second;
+    w.rect.x = to_position(x);
+    w.rect.y = to_position(y);
+    w.move_pending = true;
+    w.current = false;  // parts that come into view are exposed
+    // A tick sends its moves with its raise, before the picture; a move outside one goes now.
+    if (!m->in_tick) m->send_configure(window, w);
 }
 
 void X11Desktop::set_window_shape(WindowId window, const std::vector<Rect>& rects) {
@@ -388,8 +471,27 @@ void X11Desktop::show_picture(WindowId window, const uint8_t* pixels, ptrdiff_t 
                               Rect area) {
     auto it = m->windows.find(window);
     if (it == m->windows.end() || !pixels) return;
-    const Rect c = clip(area, it->second.rect.w, it->second.rect.h);
-    if (c.w > 0) m->images->put(window, m->gc, pixels, stride, c);
+    State::Window& w = it->second;
+    const Rect c = clip(area, w.rect.w, w.rect.h);
+    if (c.w == 0) return;
+    const size_t row_bytes = size_t(w.rect.w) * 3, bytes = size_t(c.w) * 3;
+    auto rows_match = [&] {
+        for (int32_t y = c.y; y < c.y + c.h; ++y)
+            if (std::memcmp(w.shown.data() + size_t(y) * row_bytes + size_t(c.x) * 3,
+                            pixels + ptrdiff_t(y) * stride + ptrdiff_t(c.x) * 3, bytes) != 0)
+                return false;
+        return true;
+    };
+    if (m->skip_unchanged && w.current && rows_match()) return;
+    m->send_configure(window, w);
+    m->images->put(window, m->gc, pixels, stride, c);
+    if (!m->skip_unchanged) return;
+    w.shown.resize(row_bytes * size_t(w.rect.h));
+    for (int32_t y = c.y; y < c.y + c.h; ++y)
+        std::memcpy(w.shown.data() + size_t(y) * row_bytes + size_t(c.x) * 3,
+                    pixels + ptrdiff_t(y) * stride + ptrdiff_t(c.x) * 3, bytes);
+    // A part of the window put makes it current only if the rest already was.
+    if (c.w == w.rect.w && c.h == w.rect.h) w.current = true;
 }
 
 void X11Desktop::destroy_window(WindowId window) {
@@ -401,17 +503,21 @@ void X11Desktop::destroy_window(WindowId window) {
 void X11Desktop::begin_tick() {
     m->drop_tick_replies();
     m->in_tick = true;
-    // A compositing manager sends no VisibilityNotify, so a top-most window simply goes back on
-    // top every tick.
-    const uint32_t above = XCB_STACK_MODE_ABOVE;
-    for (const auto& [id, w] : m->windows)
-        if (w.top_most && w.visible)
-            xcb_configure_window(m->c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    m->pointer_cookie = xcb_query_pointer(m->c, m->screen->root);
-    m->keymap_cookie = xcb_query_keymap(m->c);
+    // A compositing manager sends no VisibilityNotify, so a top-most window goes back on top
+    // whenever another window was mapped or restacked.
+    if (m->restacked || !m->skip_unchanged)
+        for (auto& [id, w] : m->windows)
+            if (w.top_most && w.visible) w.raise_pending = true;
+    m->restacked = false;
+    m->input->tick();
+    if (m->input->pointer_stale()) m->pointer_cookie = xcb_query_pointer(m->c, m->screen->root);
+    if (m->input->keys_stale()) m->keymap_cookie = xcb_query_keymap(m->c);
+    // Sent now, the answers tell the state at the tick's start whichever probe comes first.
+    if (m->pointer_cookie || m->keymap_cookie) xcb_flush(m->c);
 }
 
 void X11Desktop::end_tick() {
+    for (auto& [id, w] : m->windows) m->send_configure(id, w);
     m->drop_tick_replies();
     m->in_tick = false;
 }

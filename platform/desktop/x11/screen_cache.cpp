@@ -1,0 +1,68 @@
+#include "platform/desktop/x11/screen_cache.h"
+
+#include <xcb/damage.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/desktop/x11/connection.h"
+
+namespace desktop::x11 {
+
+namespace {
+
+bool overlaps(const xcb_rectangle_t& a, Rect b) {
+    return a.x < int64_t{b.x} + b.w && b.x < int32_t{a.x} + a.width && a.y < int64_t{b.y} + b.h &&
+           b.y < int32_t{a.y} + a.height;
+}
+
+}  // namespace
+
+ScreenCache::ScreenCache(xcb_connection_t* c, xcb_window_t root, bool enabled) {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id);
+    if (!enabled || !ext || !ext->present) return;
+    // The version must be agreed before the first damage object.
+    xcb_damage_query_version_reply_t* version =
+        xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr);
+    check_connection(c);
+    if (!version) return;
+    std::free(version);
+    // Raw rectangles: each drawing reports where it landed (in root coordinates, windows above
+    // the root included), and nothing has to be acknowledged.
+    xcb_damage_create(c, xcb_generate_id(c), root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    m_watching = true;
+    m_notify = uint8_t(ext->first_event + XCB_DAMAGE_NOTIFY);
+}
+
+bool ScreenCache::handle(const xcb_generic_event_t* e) {
+    if (!m_watching || (e->response_type & 0x7f) != m_notify) return false;
+    auto* notice = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
+    // A drawing the server did before handling the read is in what it read.
+    if (m_valid && int32_t(e->full_sequence - m_sequence) >= 0 && overlaps(notice->area, m_rect))
+        m_valid = false;
+    return true;
+}
+
+bool ScreenCache::fetch(Rect r, uint8_t* out, ptrdiff_t stride) const {
+    if (!m_valid || r.x != m_rect.x || r.y != m_rect.y || r.w != m_rect.w || r.h != m_rect.h)
+        return false;
+    const size_t row = size_t(r.w) * 3;
+    for (int32_t y = 0; y < r.h; ++y)
+        std::memcpy(out + ptrdiff_t(y) * stride, m_pixels.data() + size_t(y) * row, row);
+    return true;
+}
+
+void ScreenCache::keep(Rect r, const uint8_t* pixels, ptrdiff_t stride, uint32_t sequence) {
+    if (!m_watching) return;
+    const size_t row = size_t(r.w) * 3;
+    m_pixels.resize(row * size_t(r.h));
+    for (int32_t y = 0; y < r.h; ++y)
+        std::memcpy(m_pixels.data() + size_t(y) * row, pixels + ptrdiff_t(y) * stride, row);
+    m_rect = r;
+    m_sequence = sequence;
+    m_valid = true;
+}
+
+void ScreenCache::forget() { m_valid = false; }
+
+}  // namespace desktop::x11

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "tests/tools/gdi_replay/replay.h"
+#include "tests/tools/gdi_replay/system.h"
 
 namespace replay {
 namespace {
@@ -59,13 +60,13 @@ HDC source_of(Context& c) {
     return c.source;
 }
 
-std::string colour(COLORREF c) { return format("0x%06X", c); }
+std::string colour(COLORREF c) { return format("0x%06X", unsigned(c)); }
 
 void src(Context& c, const Args& a) {
     need(a, 2, "src");
     const int32_t w = int_arg(a, 0), h = int_arg(a, 1);
     c.make_source(w, h);
-    c.expect(format("source DC %dx%d: pixel(x,y) = R 37*x mod 256, G 37*y mod 256, B 0x99", w, h));
+    c.log(format("source DC %dx%d: pixel(x,y) = R 37*x mod 256, G 37*y mod 256, B 0x99", w, h));
 }
 
 void stretch_blt(Context& c, const Args& a) {
@@ -74,9 +75,9 @@ void stretch_blt(Context& c, const Args& a) {
     for (size_t i = 0; i < 9; ++i) v[i] = int_arg(a, i);
     const BOOL ok = StretchBlt(c.dc, v[0], v[1], v[2], v[3], source_of(c), v[4], v[5], v[6], v[7],
                                DWORD(v[8]));
-    c.expect(format("StretchBlt(dst %d,%d,%d,%d, src %d,%d,%d,%d, rop 0x%08X) -> %d "
+    c.log(format("StretchBlt(dst %d,%d,%d,%d, src %d,%d,%d,%d, rop 0x%08X) -> %d "
                     "(StretchBltMode=%d)",
-                    v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], DWORD(v[8]), ok,
+                    v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], unsigned(v[8]), ok,
                     GetStretchBltMode(c.dc)));
 }
 
@@ -85,8 +86,8 @@ void bit_blt(Context& c, const Args& a) {
     int32_t v[7];
     for (size_t i = 0; i < 7; ++i) v[i] = int_arg(a, i);
     const BOOL ok = BitBlt(c.dc, v[0], v[1], v[2], v[3], source_of(c), v[4], v[5], DWORD(v[6]));
-    c.expect(format("BitBlt(dst %d,%d,%d,%d, src %d,%d, rop 0x%08X) -> %d", v[0], v[1], v[2],
-                    v[3], v[4], v[5], DWORD(v[6]), ok));
+    c.log(format("BitBlt(dst %d,%d,%d,%d, src %d,%d, rop 0x%08X) -> %d", v[0], v[1], v[2],
+                    v[3], v[4], v[5], unsigned(v[6]), ok));
 }
 
 void map(Context& c, const Args& a) {
@@ -94,10 +95,10 @@ void map(Context& c, const Args& a) {
     const int32_t dx = int_arg(a, 0), dy = int_arg(a, 1), dw = int_arg(a, 2), dh = int_arg(a, 3);
     if (dw < 0 || dh < 0) throw Failure("map: negative size");
     const Map m = derive_map(c, dx, dy, dw, dh);
-    c.expect(format("map(%d,%d,%d,%d) inconsistent_pixels=%lld unwritten=%lld", dx, dy, dw, dh,
+    c.log(format("map(%d,%d,%d,%d) inconsistent_pixels=%lld unwritten=%lld", dx, dy, dw, dh,
                     static_cast<long long>(m.inconsistent), static_cast<long long>(m.unwritten)));
-    c.expect("  cols=" + join(m.cols));
-    c.expect("  rows=" + join(m.rows));
+    c.log("  cols=" + join(m.cols));
+    c.log("  rows=" + join(m.rows));
 }
 
 // The picture left behind is the last size's.
@@ -110,17 +111,17 @@ void stretch_sweep(Context& c, const Args& a) {
         c.make_source(s, s);
         const BOOL ok = StretchBlt(c.dc, 0, 0, dw, dh, c.source, 0, 0, s, s, SRCCOPY);
         const Map m = derive_map(c, 0, 0, dw, dh);
-        c.expect(format("sweep S=%d ok=%d inconsistent_pixels=%lld unwritten=%lld cols=%s", s, ok,
+        c.log(format("sweep S=%d ok=%d inconsistent_pixels=%lld unwritten=%lld cols=%s", s, ok,
                         static_cast<long long>(m.inconsistent),
                         static_cast<long long>(m.unwritten), join(m.cols).c_str()));
-        c.expect(format("sweep S=%d rows=%s", s, join(m.rows).c_str()));
+        c.log(format("sweep S=%d rows=%s", s, join(m.rows).c_str()));
     }
 }
 
 void stretch_mode(Context& c, const Args& a) {
     need(a, 1, "stretchmode");
     const int32_t mode = int_arg(a, 0);
-    c.expect(format("SetStretchBltMode(%d) -> %d", mode, SetStretchBltMode(c.dc, mode)));
+    c.log(format("SetStretchBltMode(%d) -> %d", mode, SetStretchBltMode(c.dc, mode)));
 }
 
 // Inclusive corners, clipped to the picture; bytes blue, green, red as a COLORREF holds them.
@@ -136,13 +137,13 @@ void fill(Context& c, const Args& a) {
             p[2] = GetRValue(col);
         }
     }
-    c.expect(format("fill(%d,%d,%d,%d,%s) by direct byte writes", x0, y0, x1, y1,
+    c.log(format("fill(%d,%d,%d,%d,%s) by direct byte writes", x0, y0, x1, y1,
                     colour(col).c_str()));
 }
 
 void gdi_flush(Context& c, const Args& a) {
     need(a, 0, "gdiflush");
-    c.expect(format("GdiFlush() -> %d", GdiFlush()));
+    c.log(format("GdiFlush() -> %d", GdiFlush()));
 }
 
 // Only the parts of the recorded state this layer has are compared.
@@ -150,48 +151,59 @@ void state(Context& c, const Args& a) {
     need(a, 0, "state");
     POINT p{};
     GetCurrentPositionEx(c.dc, &p);
-    c.expect_tokens(
-        "state:",
-        {format("BkMode=%d", GetBkMode(c.dc)), "BkColor=" + colour(GetBkColor(c.dc)),
-         "TextColor=" + colour(GetTextColor(c.dc)), format("TextAlign=%u", GetTextAlign(c.dc)),
-         format("CharExtra=%d", GetTextCharacterExtra(c.dc)),
-         format("StretchBltMode=%d", GetStretchBltMode(c.dc)), format("cp=(%d,%d)", p.x, p.y),
-         format("pen_is_BLACK_PEN=%d",
-                GetCurrentObject(c.dc, OBJ_PEN) == GetStockObject(BLACK_PEN)),
-         format("brush_is_WHITE_BRUSH=%d",
-                GetCurrentObject(c.dc, OBJ_BRUSH) == GetStockObject(WHITE_BRUSH)),
-         format("font_is_SYSTEM_FONT=%d",
-                GetCurrentObject(c.dc, OBJ_FONT) == GetStockObject(SYSTEM_FONT))});
+    const std::vector<std::string> head = {
+        format("BkMode=%d", GetBkMode(c.dc)), "BkColor=" + colour(GetBkColor(c.dc)),
+        "TextColor=" + colour(GetTextColor(c.dc)), format("TextAlign=%u", GetTextAlign(c.dc)),
+        format("CharExtra=%d", GetTextCharacterExtra(c.dc)),
+        format("StretchBltMode=%d", GetStretchBltMode(c.dc))};
+    const std::string position = format("cp=(%d,%d)", int(p.x), int(p.y));
+    const std::vector<std::string> stock = {
+        format("pen_is_BLACK_PEN=%d", GetCurrentObject(c.dc, OBJ_PEN) == GetStockObject(BLACK_PEN)),
+        format("brush_is_WHITE_BRUSH=%d",
+               GetCurrentObject(c.dc, OBJ_BRUSH) == GetStockObject(WHITE_BRUSH)),
+        format("font_is_SYSTEM_FONT=%d",
+               GetCurrentObject(c.dc, OBJ_FONT) == GetStockObject(SYSTEM_FONT))};
+    std::vector<std::string> tokens = head;
+    tokens.push_back(position);
+    tokens.insert(tokens.end(), stock.begin(), stock.end());
+    c.log_partly("state:", tokens, [&] {
+        std::string line = "state:";
+        for (const std::string& t : head) line += " " + t;
+        line += " " + system::drawing_modes(c.dc) + " " + position + " " +
+                system::brush_origin(c.dc);
+        for (const std::string& t : stock) line += " " + t;
+        return line;
+    });
 }
 
 void bk_mode(Context& c, const Args& a) {
     need(a, 1, "bkmode");
     const int32_t m = int_arg(a, 0);
-    c.expect(format("SetBkMode(%d) -> %d", m, SetBkMode(c.dc, m)));
+    c.log(format("SetBkMode(%d) -> %d", m, SetBkMode(c.dc, m)));
 }
 
 void bk_color(Context& c, const Args& a) {
     need(a, 1, "bkcolor");
     const COLORREF col = COLORREF(int_arg(a, 0));
-    c.expect("SetBkColor(" + colour(col) + ") -> " + colour(SetBkColor(c.dc, col)));
+    c.log("SetBkColor(" + colour(col) + ") -> " + colour(SetBkColor(c.dc, col)));
 }
 
 void text_color(Context& c, const Args& a) {
     need(a, 1, "textcolor");
     const COLORREF col = COLORREF(int_arg(a, 0));
-    c.expect("SetTextColor(" + colour(col) + ") -> " + colour(SetTextColor(c.dc, col)));
+    c.log("SetTextColor(" + colour(col) + ") -> " + colour(SetTextColor(c.dc, col)));
 }
 
 void char_extra(Context& c, const Args& a) {
     need(a, 1, "charextra");
     const int32_t e = int_arg(a, 0);
-    c.expect(format("SetTextCharacterExtra(%d) -> %d", e, SetTextCharacterExtra(c.dc, e)));
+    c.log(format("SetTextCharacterExtra(%d) -> %d", e, SetTextCharacterExtra(c.dc, e)));
 }
 
 void text_align(Context& c, const Args& a) {
     need(a, 1, "textalign");
     const UINT t = UINT(int_arg(a, 0));
-    c.expect(format("SetTextAlign(%u) -> %u", t, SetTextAlign(c.dc, t)));
+    c.log(format("SetTextAlign(%u) -> %u", t, SetTextAlign(c.dc, t)));
 }
 
 void move_to(Context& c, const Args& a) {
@@ -201,20 +213,22 @@ void move_to(Context& c, const Args& a) {
     const bool prev_from_font = c.position_from_font;
     const BOOL ok = MoveToEx(c.dc, x, y, &prev);
     c.position_from_font = false;
+    const std::string line = format("MoveToEx(%d,%d) -> %d prev=(%d,%d)", x, y, ok, int(prev.x), int(prev.y));
     if (prev_from_font)
-        c.expect_tokens("MoveToEx", {format("MoveToEx(%d,%d) -> %d", x, y, ok)});
+        c.log_partly("MoveToEx", {format("MoveToEx(%d,%d) -> %d", x, y, ok)}, [&] { return line; });
     else
-        c.expect(format("MoveToEx(%d,%d) -> %d prev=(%d,%d)", x, y, ok, prev.x, prev.y));
+        c.log(line);
 }
 
 void get_cp(Context& c, const Args& a) {
     need(a, 0, "getcp");
     POINT p{};
     if (!GetCurrentPositionEx(c.dc, &p)) throw Failure("GetCurrentPositionEx failed");
+    const std::string line = format("GetCurrentPositionEx -> (%d,%d)", int(p.x), int(p.y));
     if (c.position_from_font)
-        c.expect_tokens("GetCurrentPositionEx", {"->"});
+        c.log_partly("GetCurrentPositionEx", {"->"}, [&] { return line; });
     else
-        c.expect(format("GetCurrentPositionEx -> (%d,%d)", p.x, p.y));
+        c.log(line);
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 namespace replay {
 namespace {
 
-std::string colour(COLORREF c) { return format("0x%06X", c); }
+std::string colour(COLORREF c) { return format("0x%06X", unsigned(c)); }
 
 // Selects `object` into the case's DC and deletes what it displaced, logging as the recorder did.
 void select_and_log(Context& c, const char* what, HGDIOBJ object) {
     const HGDIOBJ old = object ? SelectObject(c.dc, object) : nullptr;
     const BOOL deleted = old ? DeleteObject(old) : FALSE;
-    c.expect(format("  %s handle_ok=%d select_returned_old=%d delete_old=%d", what,
+    c.log(format("  %s handle_ok=%d select_returned_old=%d delete_old=%d", what,
                     object != nullptr, old != nullptr, deleted));
 }
 
@@ -20,7 +20,7 @@ void pen(Context& c, const Args& a) {
     need(a, 3, "pen");
     const int32_t style = int_arg(a, 0), width = int_arg(a, 1);
     const COLORREF col = COLORREF(int_arg(a, 2));
-    c.expect(format("CreatePen(%d,%d,", style, width) + colour(col) + ")");
+    c.log(format("CreatePen(%d,%d,", style, width) + colour(col) + ")");
     select_and_log(c, "pen", CreatePen(style, width, col));
 }
 
@@ -43,7 +43,7 @@ void brush(Context& c, const Args& a) {
     } else {
         throw Failure("brush: unknown style " + kind);
     }
-    c.expect(format("CreateBrushIndirect(style=%u color=", lb.lbStyle) + colour(lb.lbColor) +
+    c.log(format("CreateBrushIndirect(style=%u color=", lb.lbStyle) + colour(lb.lbColor) +
              format(" hatch=%u)", unsigned(lb.lbHatch)));
     select_and_log(c, "brush", CreateBrushIndirect(&lb));
 }
@@ -62,7 +62,7 @@ Handler figure(const char* name, Call call) {
         int32_t v[N];
         for (size_t i = 0; i < N; ++i) v[i] = int_arg(a, i);
         const int32_t result = call(c.dc, v);
-        c.expect(format("%s(", name) + joined(v, N) + format(") -> %d", result));
+        c.log(format("%s(", name) + joined(v, N) + format(") -> %d", result));
     };
 }
 
@@ -80,7 +80,7 @@ void bands(Context& c, const Args& a) {
     const int32_t pen_width = int_arg(a, 11);
     const int32_t cw = a.size() == 14 ? int_arg(a, 12) : 0,
                   ch = a.size() == 14 ? int_arg(a, 13) : 0;
-    c.expect(format("bands %s (%d,%d,%d,%d) fill (%d,%d,%d) pen (%d,%d,%d) penwidth %d",
+    c.log(format("bands %s (%d,%d,%d,%d) fill (%d,%d,%d) pen (%d,%d,%d) penwidth %d",
                     kind.c_str(), l, t, r, b, fill[0], fill[1], fill[2], to[0], to[1], to[2],
                     pen_width));
     select_and_log(c, "pen(PS_NULL)", CreatePen(PS_NULL, 1, 0));
@@ -89,7 +89,7 @@ void bands(Context& c, const Args& a) {
     int32_t step[3] = {0, 0, 0};
     if (n > 0) {
         for (int i = 0; i < 3; ++i) step[i] = (to[i] - fill[i]) / n;
-        c.expect(format("  N=%d step=(%d,%d,%d)", n, step[0], step[1], step[2]));
+        c.log(format("  N=%d step=(%d,%d,%d)", n, step[0], step[1], step[2]));
     }
     const int32_t count = n > pen_width ? n - pen_width : 0;
     int32_t run[3] = {fill[0], fill[1], fill[2]};
@@ -112,13 +112,13 @@ void bands(Context& c, const Args& a) {
         }
         // The recorder logged the first three bands and the last.
         if (k < 3 || k == count - 1) {
-            c.expect(format("  band %d colour ", k) + colour(col) + " " + call +
+            c.log(format("  band %d colour ", k) + colour(col) + " " + call +
                      format(" -> %d", ok));
         }
         for (int i = 0; i < 3; ++i) run[i] += step[i];
         ++l, ++t, --r, --b;
     }
-    c.expect(format("  bands drawn=%d", count));
+    c.log(format("  bands drawn=%d", count));
 }
 
 }  // namespace

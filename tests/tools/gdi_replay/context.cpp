@@ -29,8 +29,9 @@ std::map<std::string, Handler>& registry() {
 
 }  // namespace
 
-Context::Context(const Case& c, std::vector<std::string> log)
-    : width(c.width), height(c.height), background(c.background), m_log(std::move(log)) {
+Context::Context(const Case& c, Mode mode, std::vector<std::string> log)
+    : width(c.width), height(c.height), background(c.background), m_mode(mode),
+      m_log(std::move(log)) {
     dc = CreateCompatibleDC(nullptr);
     bitmap = make_dib(width, height, &bits);
     if (!dc || !bitmap) throw Failure("cannot make the case's DC");
@@ -83,13 +84,22 @@ const std::string* Context::next_logged(const std::string& key) {
     return nullptr;
 }
 
-void Context::expect(const std::string& line) {
+void Context::log(const std::string& line) {
+    if (recording()) {
+        m_log.push_back(line);
+        return;
+    }
     if (m_log.empty()) return;
     const std::string* want = next_logged(log_key(line));
     if (want && *want != line) problems.push_back("got \"" + line + "\" want \"" + *want + "\"");
 }
 
-void Context::expect_tokens(const std::string& key, const std::vector<std::string>& tokens) {
+void Context::log_partly(const std::string& key, const std::vector<std::string>& tokens,
+                         const std::function<std::string()>& whole) {
+    if (recording()) {
+        m_log.push_back(whole());
+        return;
+    }
     if (m_log.empty()) return;
     const std::string* want = next_logged(key);
     if (!want) return;
@@ -99,6 +109,21 @@ void Context::expect_tokens(const std::string& key, const std::vector<std::strin
             problems.push_back("got " + t + " in \"" + *want + "\"");
         }
     }
+}
+
+std::string quoted(const std::string& s) {
+    std::string q = "\"";
+    for (unsigned char ch : s) {
+        switch (ch) {
+            case '\r': q += "\\r"; break;
+            case '\n': q += "\\n"; break;
+            case '\t': q += "\\t"; break;
+            case '\\': q += "\\\\"; break;
+            case '"': q += "\\\""; break;
+            default: q += ch < 0x20 || ch >= 0x7F ? format("\\x%02X", ch) : std::string(1, char(ch));
+        }
+    }
+    return q + "\"";
 }
 
 std::string format(const char* fmt, ...) {

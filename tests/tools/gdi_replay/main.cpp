@@ -1,8 +1,10 @@
-// gdi-replay CASES.txt DIR [NAME...]: replays reference cases (all, or those whose names match one
-// of the NAME glob patterns) and compares each picture with DIR/NAME.ppm, and each logged call
-// with DIR/NAME.log when it exists.
-#include <fnmatch.h>
-
+// gdi-replay [--record | --exact] CASES.txt DIR [NAME...]: runs the cases of CASES.txt (all, or
+// those whose names match one of the NAME glob patterns).
+//   (plain)   replays each and compares its picture with DIR/NAME.ppm, and each logged call with
+//             DIR/NAME.log when it exists;
+//   --record  writes each case's picture and log as DIR/NAME.ppm and DIR/NAME.log;
+//   --exact   records each and compares the bytes with DIR's files: a recorder is proven when it
+//             reproduces a recording of the same GDI byte for byte.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -15,6 +17,7 @@ namespace {
 using namespace replay;
 
 enum class Outcome { Passed, Failed, Unsupported, NotCompared };
+enum class Run { Replay, Record, Exact };
 
 std::vector<std::string> read_lines(const std::string& path) {
     std::vector<std::string> lines;
@@ -24,6 +27,13 @@ std::vector<std::string> read_lines(const std::string& path) {
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+// A glob pattern with '*' and '?', matched against the whole name.
+bool matches(const char* pattern, const char* name) {
+    if (*pattern == '\0') return *name == '\0';
+    if (*pattern == '*') return matches(pattern + 1, name) || (*name && matches(pattern, name + 1));
+    return *name && (*pattern == '?' || *pattern == *name) && matches(pattern + 1, name + 1);
 }
 
 // Row padding belongs to no pixel: no call may write it.
@@ -69,23 +79,90 @@ Outcome compare(const std::string& name, const Picture& got, const Picture& want
     return Outcome::Failed;
 }
 
-Outcome run_case(const Case& c, const std::string& dir) {
+bool supported(const Case& c) {
     for (const Command& cmd : c.commands) {
         if (!find_command(cmd.name)) {
             std::printf("%s: unsupported (%s)\n", c.name.c_str(), cmd.name.c_str());
-            return Outcome::Unsupported;
+            return false;
         }
     }
+    return true;
+}
+
+// Runs the commands; the case line opens the log and "end" closes it, as the recorder wrote them.
+void run_commands(Context& ctx, const Case& c, const std::string& line) {
+    ctx.log_partly("case", {format("RowBytes=%d", ctx.row_bytes)}, [&] {
+        return format("case %s W=%d H=%d RowBytes=%d bg=0x%02X dc_ok=%d dib_ok=%d", c.name.c_str(),
+                      c.width, c.height, ctx.row_bytes, c.background, ctx.dc != nullptr,
+                      ctx.bitmap != nullptr);
+    });
+    ctx.log("line: " + line);
+    for (const Command& cmd : c.commands) (*find_command(cmd.name))(ctx, cmd.args);
+    ctx.log("end");
+}
+
+std::string joined_lines(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+}
+
+// The first line where two logs differ, for the report.
+std::string first_difference(const std::string& got, const std::string& want) {
+    size_t i = 0, line = 1;
+    while (i < got.size() && i < want.size() && got[i] == want[i]) line += got[i++] == '\n';
+    auto line_at = [&](const std::string& s) {
+        const size_t b = s.rfind('\n', i == 0 ? 0 : i - 1);
+        const size_t from = b == std::string::npos || i == 0 ? 0 : b + 1;
+        return s.substr(from, s.find('\n', from) - from);
+    };
+    return format("line %zu: got \"%s\" want \"%s\"", line, line_at(got).c_str(),
+                  line_at(want).c_str());
+}
+
+Outcome record_case(const Case& c, const std::string& line, const std::string& dir, Run run) {
+    Context ctx(c, Context::Mode::Record, {});
+    try {
+        run_commands(ctx, c, line);
+    } catch (const Failure& e) {
+        std::printf("%s: failed: %s\n", c.name.c_str(), e.what());
+        return Outcome::Failed;
+    }
+    const std::string log = joined_lines(ctx.written());
+    const std::string picture = ppm_bytes(picture_of(ctx));
+    const std::string base = dir + "/" + c.name;
+    if (run == Run::Record) {
+        std::ofstream(base + ".log", std::ios::binary) << log;
+        std::ofstream(base + ".ppm", std::ios::binary) << picture;
+        return Outcome::Passed;
+    }
+    if (picture != read_bytes(base + ".ppm")) {
+        Picture want;
+        if (!read_ppm(base + ".ppm", want)) {
+            std::printf("%s: failed: no picture %s.ppm\n", c.name.c_str(), base.c_str());
+            return Outcome::Failed;
+        }
+        return compare(c.name, picture_of(ctx), want);
+    }
+    const std::string want = read_bytes(base + ".log");
+    if (log != want) {
+        std::printf("%s: differs in log: %s\n", c.name.c_str(), first_difference(log, want).c_str());
+        return Outcome::Failed;
+    }
+    std::printf("%s: match\n", c.name.c_str());
+    return Outcome::Passed;
+}
+
+Outcome replay_case(const Case& c, const std::string& line, const std::string& dir) {
     Picture want;
     if (!read_ppm(dir + "/" + c.name + ".ppm", want)) {
         std::printf("%s: failed: no reference picture %s/%s.ppm\n", c.name.c_str(), dir.c_str(),
                     c.name.c_str());
         return Outcome::Failed;
     }
-    Context ctx(c, read_lines(dir + "/" + c.name + ".log"));
-    ctx.expect_tokens("case", {format("RowBytes=%d", ctx.row_bytes)});
+    Context ctx(c, Context::Mode::Compare, read_lines(dir + "/" + c.name + ".log"));
     try {
-        for (const Command& cmd : c.commands) (*find_command(cmd.name))(ctx, cmd.args);
+        run_commands(ctx, c, line);
     } catch (const Failure& e) {
         std::printf("%s: failed: %s\n", c.name.c_str(), e.what());
         return Outcome::Failed;
@@ -119,8 +196,12 @@ Outcome run_case(const Case& c, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Run run = Run::Replay;
+    if (argc > 1 && std::string(argv[1]) == "--record") run = Run::Record;
+    if (argc > 1 && std::string(argv[1]) == "--exact") run = Run::Exact;
+    if (run != Run::Replay) ++argv, --argc;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: gdi-replay CASES.txt DIR [NAME...]\n");
+        std::fprintf(stderr, "usage: gdi-replay [--record | --exact] CASES.txt DIR [NAME...]\n");
         return 2;
     }
     const std::vector<std::string> patterns(argv + 3, argv + argc);
@@ -140,12 +221,15 @@ int main(int argc, char** argv) {
         const std::string name = line.substr(0, line.find_first_of(" \t"));
         bool wanted = patterns.empty();
         for (size_t i = 0; i < patterns.size(); ++i) {
-            if (fnmatch(patterns[i].c_str(), name.c_str(), 0) == 0) wanted = pattern_used[i] = true;
+            if (matches(patterns[i].c_str(), name.c_str())) wanted = pattern_used[i] = true;
         }
         if (!wanted) continue;
         Outcome o;
         try {
-            o = run_case(parse_case(line), argv[2]);
+            const Case c = parse_case(line);
+            o = !supported(c)          ? Outcome::Unsupported
+                : run == Run::Replay ? replay_case(c, line, argv[2])
+                                     : record_case(c, line, argv[2], run);
         } catch (const Failure& e) {
             std::printf("%s: failed: %s\n", name.c_str(), e.what());
             o = Outcome::Failed;

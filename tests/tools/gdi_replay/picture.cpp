@@ -28,10 +28,13 @@ bool header_number(const std::string& data, size_t& i, int64_t& v) {
 
 }  // namespace
 
-bool read_ppm(const std::string& path, Picture& picture) {
+std::string read_bytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    const std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+bool read_ppm(const std::string& path, Picture& picture) {
+    const std::string data = read_bytes(path);
     if (data.size() < 2 || data[0] != 'P' || data[1] != '6') return false;
     size_t i = 2;
     int64_t w, h, maxval;
@@ -48,10 +51,17 @@ bool read_ppm(const std::string& path, Picture& picture) {
     return true;
 }
 
+std::string ppm_bytes(const Picture& picture) {
+    std::string s = "P6\n" + std::to_string(picture.width) + ' ' + std::to_string(picture.height) +
+                    "\n255\n";
+    s.append(picture.rgb.begin(), picture.rgb.end());
+    return s;
+}
+
 bool write_ppm(const std::string& path, const Picture& picture) {
     std::ofstream f(path, std::ios::binary);
-    f << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
-    f.write(reinterpret_cast<const char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));
+    const std::string bytes = ppm_bytes(picture);
+    f.write(bytes.data(), std::streamsize(bytes.size()));
     return bool(f);
 }
 

@@ -1,12 +1,16 @@
 #pragma once
-// gdi-replay: runs the recorded reference cases through our drawing layer. A case is a picture
-// size, a background byte and a list of commands; each command has a handler registered by name.
+// gdi-replay: runs cases of the reference language through the drawing calls of win32.h. Built
+// for Windows it records them from the system's GDI (picture and call log); built for Linux it
+// replays them through our layer and compares with a recording. A case is a picture size, a
+// background byte and a list of commands; each command has a handler registered by name.
 // Families of commands live in their own files (commands_blit.cpp, commands_shapes.cpp,
-// commands_text.cpp) and register themselves from the functions declared at the bottom.
+// commands_text.cpp) and register themselves from the functions declared at the bottom; what
+// only the system's GDI offers is behind system.h.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,11 +43,12 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Everything a handler works on: the case's DC and picture, the source DC of `src`, and the
-// recorded log to compare returned values with.
+// Everything a handler works on: the case's DC and picture, the source DC of `src`, and the log:
+// written when recording, or the recorded one that a replay is compared with.
 class Context {
 public:
-    Context(const Case& c, std::vector<std::string> log);
+    enum class Mode { Record, Compare };
+    Context(const Case& c, Mode mode, std::vector<std::string> log);
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
@@ -61,14 +66,23 @@ public:
     // Every byte of the picture, row padding included, back to the background byte.
     void clear();
 
-    // `line` is what the recorder logged for this call. It is compared with the next recorded
-    // line of the same key (its first word, up to '(', ' ' or '='); without a log nothing is
-    // compared. A mismatch is remembered in `problems`.
-    void expect(const std::string& line);
-    // Like expect, but only checks that each of `tokens` appears in the recorded line.
-    void expect_tokens(const std::string& key, const std::vector<std::string>& tokens);
+    // The log line of a call, with the values it returned. Recording writes it; a replay compares
+    // it with the next recorded line of the same key (its first word, up to '(', ' ' or '=');
+    // without a recorded log nothing is compared. A mismatch is remembered in `problems`.
+    void log(const std::string& line);
+    // A line of which a replay can check only `tokens` (values of a font other than the
+    // recorder's, or state our layer does not keep): each must appear in the next recorded line
+    // of `key`. Recording writes `whole()`.
+    void log_partly(const std::string& key, const std::vector<std::string>& tokens,
+                    const std::function<std::string()>& whole);
+    bool recording() const { return m_mode == Mode::Record; }
+    // The lines written so far (recording only).
+    const std::vector<std::string>& written() const { return m_log; }
 
     std::vector<std::string> problems;
+    // Set by `fontfile`: the case's text is in the font file the recorder loaded too, so its
+    // widths and metrics are compared whole.
+    bool same_font = false;
     // Set by commands whose pixels depend on the font (text): why the picture is not compared.
     std::string pixels_not_compared;
     // Set once text under TA_UPDATECP has moved the current position by its extent, which differs
@@ -77,6 +91,7 @@ public:
 
 private:
     const std::string* next_logged(const std::string& key);
+    Mode m_mode;
     HBITMAP m_source_bitmap = nullptr;
     std::vector<std::string> m_log;
     std::map<std::string, size_t> m_cursor;  // per key: where the next search starts
@@ -91,8 +106,10 @@ void need(const Args& args, size_t count, const char* command);
 int64_t number(const Args& args, size_t i);
 int32_t int_arg(const Args& args, size_t i);
 const std::string& string_arg(const Args& args, size_t i);
+// A string in the log's C syntax, quotes included.
+std::string quoted(const std::string& s);
 // printf into a std::string.
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* fmt, ...) __attribute__((format(REPLAY_PRINTF, 1, 2)));
 
 // ---- the command registry ----
 using Handler = std::function<void(Context&, const Args&)>;
@@ -117,5 +134,8 @@ bool read_ppm(const std::string& path, Picture& picture);
 bool write_ppm(const std::string& path, const Picture& picture);
 // The case's picture as RGB.
 Picture picture_of(const Context& c);
+// The file's bytes; empty if it cannot be read.
+std::string read_bytes(const std::string& path);
+std::string ppm_bytes(const Picture& picture);
 
 }  // namespace replay

@@ -1,0 +1,23 @@
+#pragma once
+// What only the system's GDI offers: the state and font details the recorder logs, which our
+// layer does not keep, and private font files. Recording on Linux fails in the first of these.
+#include <string>
+
+#include "platform/win32/win32.h"
+
+namespace replay::system {
+
+// "ROP2=13 PolyFillMode=1 ArcDirection=1 GraphicsMode=1 MapMode=1"
+std::string drawing_modes(HDC dc);
+// "BrushOrg=(0,0)"
+std::string brush_origin(HDC dc);
+// "  font GetTextFaceA ret=6 face="System""
+std::string face_line(HDC dc);
+// "  font current LOGFONT got=60 lfHeight=16 ... is_SYSTEM_FONT=1"
+std::string logfont_line(HDC dc);
+// " 'r'=5 '0'=8 ...": each character's advance width.
+std::string char_widths(HDC dc, const std::string& chars);
+// Makes the faces of a TrueType file available to this process; returns how many (0: failed).
+int add_private_font(const std::string& path);
+
+}  // namespace replay::system

@@ -1,0 +1,260 @@
+// What the X11 desktop leaves out when nothing changed (queries, screen reads, puts, raises)
+// must never change what is shown: a desktop that skips runs beside one that does everything
+// at every tick, and both must see and show the same bytes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/x11/x11_desktop.h"
+#include "tests/support/picture.h"
+#include "tests/support/x_client.h"
+#include "tests/support/xcb_owned.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using desktop::EventKind;
+using desktop::Point;
+using desktop::Rect;
+using desktop::WindowId;
+using desktop::x11::X11Desktop;
+using desktop::x11::X11Options;
+using test_support::Picture;
+using test_support::XClient;
+using test_support::XConnection;
+using test_support::Xvfb;
+
+constexpr int32_t kW = 1024, kH = 768, kSide = 150;
+constexpr int32_t kVkF11 = 0x7A, kVkF12 = 0x7B;
+
+std::unique_ptr<X11Desktop> open_desktop(const std::string& display, bool skip_unchanged) {
+    std::string error;
+    X11Options options{display};
+    options.skip_unchanged = skip_unchanged;
+    auto d = X11Desktop::open(error, options);
+    if (!d) ADD_FAILURE() << error;
+    return d;
+}
+
+// Lets every event the server has sent arrive and be taken, without a request that would tell
+// the desktop what its events should.
+void settle(X11Desktop& d) {
+    while (d.wait(d.now() + 30ms).kind != EventKind::Timeout) {
+    }
+}
+
+// A magnifier's tick reduced to what reaches the desktop: keys, pointer, a move beside it, the
+// screen square around it and a picture made of that square and the zoom.
+struct Lens {
+    X11Desktop& desk;
+    WindowId window;
+    int32_t offset_x;  // the window's place right of the pointer
+    int32_t zoom = 37;
+
+    struct Frame {
+        Point cursor;
+        bool f11 = false, f12 = false;
+        std::vector<uint8_t> square;
+        Picture picture;
+    };
+
+    Frame tick() {
+        Frame f;
+        desk.begin_tick();
+        f.f12 = desk.key_down(kVkF12);
+        f.f11 = desk.key_down(kVkF11);
+        f.cursor = desk.cursor();
+        desk.move_window(window, f.cursor.x + offset_x, f.cursor.y + 100);
+        if (f.f12 && zoom < 48) ++zoom;
+        if (f.f11 && zoom > 0) --zoom;
+        const int32_t side = 100 - 2 * zoom;
+        f.square.assign(size_t(side) * size_t(side) * 3, 0xAB);
+        desk.read_screen({f.cursor.x + zoom - 50, f.cursor.y + zoom - 50, side, side},
+                         f.square.data(), side * 3);
+        f.picture = Picture(kSide, kSide);
+        for (int32_t y = 0; y < kSide; ++y)
+            for (int32_t x = 0; x < kSide; ++x) {
+                const uint8_t* p = &f.square[(size_t(y * side / kSide) * side + x * side / kSide) * 3];
+                f.picture.set(x, y, p[2], p[1], uint8_t(p[0] ^ zoom));
+            }
+        desk.show_picture(window, f.picture.bgr.data(), f.picture.stride(), {0, 0, kSide, kSide});
+        desk.end_tick();
+        desk.cursor();  // a round trip: the server has handled the tick's requests
+        return f;
+    }
+};
+
+WindowId shown_window(X11Desktop& d, Rect r) {
+    const WindowId w = d.create_window(r, {true, true, "", {}});
+    d.show_window(w);
+    EXPECT_EQ(d.wait(d.now() + 5s).kind, EventKind::Expose);
+    return w;
+}
+
+// The test pattern with a block around `at` in other colours: a change under the lens.
+Picture changed_screen(Point at, uint8_t shade) {
+    Picture p = test_support::test_pattern(kW, kH);
+    for (int32_t y = at.y - 8; y < at.y + 8; ++y)
+        for (int32_t x = at.x - 8; x < at.x + 8; ++x) p.set(x, y, shade, uint8_t(255 - shade), 7);
+    return p;
+}
+
+struct Step {
+    const char* what;
+    int ticks;
+    Point move;             // added to the pointer before each tick
+    int screen_changes = 0;  // of these ticks, how many first change the screen under the lens
+    int32_t hold_vk = 0;     // a zoom key held through the step
+};
+
+class X11Unchanged : public ::testing::TestWithParam<bool> {};
+
+TEST_P(X11Unchanged, ShowsWhatADesktopThatSkipsNothingShows) {
+    const bool damage = GetParam();
+    Xvfb server({kW, kH, damage ? std::vector<std::string>{} : std::vector<std::string>{
+                                                                   "-extension", "DAMAGE"}});
+    XClient client(server.display());
+    client.fill_screen(test_support::test_pattern(kW, kH));
+    Point pointer{300, 200};
+    client.move_pointer(pointer.x, pointer.y);
+
+    auto saving = open_desktop(server.display(), true);
+    auto plain = open_desktop(server.display(), false);
+    ASSERT_TRUE(saving && plain);
+    // Side by side, both clear of the square either reads.
+    Lens a{*saving, shown_window(*saving, {pointer.x + 100, pointer.y + 100, kSide, kSide}), 100};
+    Lens b{*plain, shown_window(*plain, {pointer.x + 260, pointer.y + 100, kSide, kSide}), 260};
+
+    const Step script[] = {
+        {"pointer still", 5, {0, 0}},
+        {"pointer moving", 8, {7, 3}},
+        {"still again", 4, {0, 0}},
+        {"one change under a still pointer", 3, {0, 0}, 1},
+        {"a moving picture under a still pointer", 4, {0, 0}, 4},
+        {"F12 held, pointer still", 5, {0, 0}, 0, kVkF12},
+        {"released", 3, {0, 0}},
+        {"F11 held, pointer moving", 5, {-5, 2}, 0, kVkF11},
+        {"still at the end", 4, {0, 0}},
+    };
+    uint8_t shade = 0;
+    for (const Step& step : script) {
+        SCOPED_TRACE(step.what);
+        const uint32_t keysym = step.hold_vk == kVkF12   ? test_support::kKeyF12
+                                : step.hold_vk == kVkF11 ? test_support::kKeyF11
+                                                         : 0;
+        if (keysym) client.key(keysym, true);
+        for (int t = 0; t < step.ticks; ++t) {
+            SCOPED_TRACE("tick " + std::to_string(t));
+            pointer = Point{pointer.x + step.move.x, pointer.y + step.move.y};
+            if (step.move.x || step.move.y) client.move_pointer(pointer.x, pointer.y);
+            if (t < step.screen_changes) client.fill_screen(changed_screen(pointer, shade += 40));
+            settle(*saving);
+            settle(*plain);
+            const Lens::Frame fa = a.tick();
+            const Lens::Frame fb = b.tick();
+            ASSERT_EQ(fa.cursor.x, fb.cursor.x);
+            ASSERT_EQ(fa.cursor.y, fb.cursor.y);
+            ASSERT_EQ(fa.cursor.x, pointer.x);
+            ASSERT_EQ(fa.f11, fb.f11);
+            ASSERT_EQ(fa.f12, fb.f12);
+            ASSERT_EQ(fa.square, fb.square);
+            ASSERT_EQ(client.read_window(a.window).bgr, fb.picture.bgr);
+            ASSERT_EQ(client.read_window(b.window).bgr, fb.picture.bgr);
+        }
+        if (keysym) client.key(keysym, false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, X11Unchanged, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "damage" : "no_damage"; });
+
+class X11UnchangedWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = std::make_unique<Xvfb>(test_support::XvfbOptions{320, 240, {}});
+        client = std::make_unique<XClient>(server->display());
+        desk = open_desktop(server->display(), true);
+        ASSERT_TRUE(desk);
+        window = shown_window(*desk, {100, 50, 60, 60});
+        picture = test_support::test_pattern(60, 60);
+        show();
+    }
+
+    void tick(Point at) {
+        desk->begin_tick();
+        desk->move_window(window, at.x, at.y);
+        show();
+        desk->end_tick();
+        desk->cursor();  // a round trip: the server has handled the tick's requests
+    }
+    void show() { desk->show_picture(window, picture.bgr.data(), picture.stride(), {0, 0, 60, 60}); }
+    // Another client's window over ours, mapped and left there or taken away again.
+    xcb_window_t cover(XConnection& other, bool unmap) {
+        const xcb_window_t w = xcb_generate_id(other.c);
+        const uint32_t values[] = {0x00ff00, 1};
+        xcb_create_window(other.c, XCB_COPY_FROM_PARENT, w, other.root(), 90, 40, 100, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(other.c, w);
+        if (unmap) xcb_unmap_window(other.c, w);
+        test_support::owned(xcb_get_input_focus_reply(other.c, xcb_get_input_focus(other.c), nullptr));
+        return w;
+    }
+    Picture on_screen() { return client->read_screen(client->window_geometry(window)); }
+
+    std::unique_ptr<Xvfb> server;
+    std::unique_ptr<XClient> client;
+    std::unique_ptr<X11Desktop> desk;
+    WindowId window = 0;
+    Picture picture;
+};
+
+TEST_F(X11UnchangedWindow, AWindowMappedOverOursGoesBelowItAtTheNextTick) {
+    tick({100, 50});
+    XConnection other(server->display());
+    cover(other, false);
+    EXPECT_NE(on_screen().bgr, picture.bgr);
+    settle(*desk);
+    tick({100, 50});
+    EXPECT_EQ(on_screen().bgr, picture.bgr);
+}
+
+TEST_F(X11UnchangedWindow, TheSamePictureIsPutAgainWhereTheWindowWasExposedOrMoved) {
+    tick({100, 50});
+    // Uncovered: the server asks for a repaint, and the repaint must reach the screen.
+    XConnection other(server->display());
+    cover(other, true);
+    const desktop::Event e = desk->wait(desk->now() + 5s);
+    ASSERT_EQ(e.kind, EventKind::Expose);
+    show();
+    desk->cursor();
+    EXPECT_EQ(on_screen().bgr, picture.bgr);
+
+    // Half off the screen and back in one tick each: the part that was off is put again at
+    // once, before any expose is handled.
+    tick({-30, 50});
+    tick({100, 50});
+    EXPECT_EQ(on_screen().bgr, picture.bgr);
+}
+
+TEST_F(X11UnchangedWindow, APointerWarpedByAnotherClientIsSeenWithinTenTicks) {
+    tick({100, 50});  // the first tick asks; from here on only events or the count do
+    XConnection other(server->display());
+    xcb_warp_pointer(other.c, XCB_NONE, other.root(), 0, 0, 0, 0, 17, 19);
+    test_support::owned(xcb_get_input_focus_reply(other.c, xcb_get_input_focus(other.c), nullptr));
+    settle(*desk);
+    bool seen = false;
+    for (int t = 0; t < 10 && !seen; ++t) {
+        desk->begin_tick();
+        const Point p = desk->cursor();
+        desk->end_tick();
+        seen = p.x == 17 && p.y == 19;
+    }
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace

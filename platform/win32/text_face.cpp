@@ -576,9 +576,11 @@ Strike& strike_of(FontObject& font) {
     const int32_t bold_px = embolden ? std::max<int32_t>(1, int32_t(em / 24)) : 0;
     metrics.max_width = std::max(1, round_div(u.max_advance * em_x, u.em)) + bold_px;
     metrics.weight = font.weight > 0 ? std::min(font.weight, 1000) : (m.bold ? FW_BOLD : FW_NORMAL);
-    metrics.italic = font.italic ? 1 : 0;
-    metrics.underline = font.underline ? 1 : 0;
-    metrics.strikeout = font.strikeout ? 1 : 0;
+    // The metrics report each of these styles as 0xFF when it is asked for, whatever non-zero
+    // byte the LOGFONT held.
+    metrics.italic = font.italic ? 0xFF : 0;
+    metrics.underline = font.underline ? 0xFF : 0;
+    metrics.strikeout = font.strikeout ? 0xFF : 0;
     const bool fixed = face && FT_IS_FIXED_WIDTH(face);
     const uint8_t family = fixed ? 0x30 : (m.file && m.file->serif ? 0x10 : 0x20);
     metrics.pitch_and_family = uint8_t(family | 0x06 | (fixed ? 0 : 0x01));

@@ -1,12 +1,14 @@
 // The X side of one frame on an Xvfb of the benchmark's own: the tick's pointer and key queries,
 // the 100 x 100 screen read and the 150 x 150 window picture, through shared memory and through
-// plain requests, beside a memcpy of one 150 x 150 frame.
+// plain requests, and the packing of a picture into the server's pixels, beside a memcpy of one
+// 150 x 150 frame.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "platform/desktop/x11/pixels.h"
 #include "platform/desktop/x11/x11_desktop.h"
 #include "tests/support/picture.h"
 #include "tests/support/x_client.h"
@@ -31,10 +33,13 @@ struct Setup {
     desktop::WindowId window = 0;
 };
 
-Setup open_with_window(bool shm) {
+// The transport figures need every read and put to reach the server: `skip_unchanged` off.
+Setup open_with_window(bool shm, bool skip_unchanged) {
     std::string error;
     Setup s;
-    s.desk = X11Desktop::open(error, desktop::x11::X11Options{server().display(), shm});
+    desktop::x11::X11Options options{server().display(), shm};
+    options.skip_unchanged = skip_unchanged;
+    s.desk = X11Desktop::open(error, options);
     if (!s.desk) return s;
     s.window = s.desk->create_window({600, 400, 150, 150}, {true, true, "bench", {}});
     s.desk->show_window(s.window);
@@ -42,9 +47,9 @@ Setup open_with_window(bool shm) {
     return s;
 }
 
-// One tick's X traffic as the magnifier makes it: queries, raise, a move, read, put.
+// One tick's X traffic as the magnifier makes it, the pointer still: a move, read, put.
 void BM_Frame(benchmark::State& state) {
-    Setup s = open_with_window(state.range(0) != 0);
+    Setup s = open_with_window(state.range(0) != 0, true);
     if (!s.desk) return state.SkipWithError("cannot open the Xvfb display");
     std::vector<uint8_t> source(100 * 100 * 3), picture(150 * 150 * 3, 40);
     int32_t step = 0;
@@ -66,7 +71,7 @@ void BM_Frame(benchmark::State& state) {
 BENCHMARK(BM_Frame)->Arg(1)->Arg(0);
 
 void BM_ReadScreen100(benchmark::State& state) {
-    Setup s = open_with_window(state.range(0) != 0);
+    Setup s = open_with_window(state.range(0) != 0, false);
     if (!s.desk) return state.SkipWithError("cannot open the Xvfb display");
     std::vector<uint8_t> out(100 * 100 * 3);
     for (auto _ : state) {
@@ -80,7 +85,7 @@ BENCHMARK(BM_ReadScreen100)->Arg(1)->Arg(0);
 
 // A put and the round trip that proves it done (a frame has one anyway).
 void BM_ShowPicture150(benchmark::State& state) {
-    Setup s = open_with_window(state.range(0) != 0);
+    Setup s = open_with_window(state.range(0) != 0, false);
     if (!s.desk) return state.SkipWithError("cannot open the Xvfb display");
     std::vector<uint8_t> picture(150 * 150 * 3, 90);
     for (auto _ : state) {
@@ -91,6 +96,18 @@ void BM_ShowPicture150(benchmark::State& state) {
     state.SetLabel(s.desk->uses_shm() ? "pixels, shm" : "pixels, plain");
 }
 BENCHMARK(BM_ShowPicture150)->Arg(1)->Arg(0);
+
+void BM_PackPicture150(benchmark::State& state) {
+    std::vector<uint8_t> from(150 * 150 * 3, 7), to(150 * 150 * 4);
+    for (auto _ : state) {
+        desktop::x11::bgr_to_bgrx(from.data(), to.data(), 150 * 150);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 150 * 150);
+    state.SetLabel("pixels");
+}
+BENCHMARK(BM_PackPicture150);
 
 void BM_MemcpyFrame150(benchmark::State& state) {
     std::vector<uint8_t> from(150 * 150 * 3, 7), to(from.size());

@@ -1,10 +1,12 @@
-// The real magnifier on an Xvfb of its own for N frames: the CPU time per frame of the program
-// and of the X server, with the pointer still and with the pointer moving every frame.
+// The whole program's CPU cost on an Xvfb of its own, its own and the X server's above what the
+// server spends on the same input with no magnifier at all, in three cases: the pointer still,
+// the pointer moving every 10 ms, and the screen under a still pointer changing every 10 ms.
+// xzoom (fixed source square, same refresh) is measured beside it when it is installed.
 //
-//   xvfb_frame_cost [frames]     (default 1000 frames, 10 s per run)
+//   xvfb_frame_cost [seconds]     (default 10 s per case and program)
 //
-// Frames are counted from the wall time: the timer's ticks do not drift, so a run of T seconds
-// at 10 ms per tick paints T / 10 ms frames.
+// CPU time comes from /proc/PID/task/*/schedstat (nanoseconds, all threads).
+#include <dirent.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,13 +14,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/picture.h"
 #include "tests/support/process.h"
 #include "tests/support/x_client.h"
+#include "tests/support/xcb_owned.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -26,62 +30,119 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// User plus system CPU time of a process so far, in seconds.
-double cpu_seconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Fields after the command name (which may hold spaces) start after the last ')'.
-    std::istringstream rest(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+enum class Case { Still, Moving, ScreenChanging };
+constexpr Case kCases[] = {Case::Still, Case::Moving, Case::ScreenChanging};
+const char* name(Case c) {
+    return c == Case::Still ? "pointer still" : c == Case::Moving ? "pointer moving"
+                                                                  : "screen changing";
 }
 
-void measure(const char* name, int frames, bool moving) {
+constexpr int32_t kCentreX = 400, kCentreY = 300;
+
+double cpu_seconds(pid_t pid) {
+    double total = 0;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            std::ifstream in(dir + "/" + e->d_name + "/schedstat");
+            unsigned long long ns = 0;
+            if (in >> ns) total += double(ns) / 1e9;
+        }
+        closedir(d);
+    }
+    return total;
+}
+
+struct Cost {
+    double program = 0, server = 0;  // share of a core
+};
+
+// Runs `program` (none: the server alone) through the case for `seconds`.
+Cost measure(Case c, const std::vector<std::string>& program, double seconds) {
     test_support::Xvfb server;
     test_support::XClient x(server.display());
     x.fill_screen(test_support::test_pattern(1024, 768));
-    x.move_pointer(300, 200);
-    test_support::Process program({MAGNIFIER_BINARY}, {"DISPLAY=" + server.display()});
-    if (!x.wait_for_window("magnifier", 10s)) {
-        std::fprintf(stderr, "xvfb_frame_cost: the magnifier did not start\n%s",
-                     program.stderr_text().c_str());
-        std::exit(1);
-    }
-    std::this_thread::sleep_for(200ms);  // past the start-up
+    x.move_pointer(kCentreX, kCentreY);
+    test_support::XConnection painter(server.display());
+    const xcb_gcontext_t gc = xcb_generate_id(painter.c);
+    xcb_create_gc(painter.c, gc, painter.root(), 0, nullptr);
+    const uint32_t include_inferiors = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+    xcb_change_gc(painter.c, gc, XCB_GC_SUBWINDOW_MODE, &include_inferiors);
 
-    const double client0 = cpu_seconds(program.pid()), server0 = cpu_seconds(server.pid());
+    std::optional<test_support::Process> p;
+    if (!program.empty()) {
+        p.emplace(program, std::vector<std::string>{"DISPLAY=" + server.display()});
+        std::this_thread::sleep_for(1500ms);  // past the start-up
+    }
+    const double program0 = p ? cpu_seconds(p->pid()) : 0, server0 = cpu_seconds(server.pid());
     const Clock::time_point t0 = Clock::now();
-    const Clock::time_point end = t0 + frames * 10ms;
-    for (int i = 0; Clock::now() < end; ++i) {
-        if (moving) x.move_pointer(300 + (i * 7) % 500, 200 + (i * 3) % 400);
-        std::this_thread::sleep_for(10ms);
+    const auto end = t0 + std::chrono::duration_cast<Clock::duration>(seconds * 1s);
+    Clock::time_point next = t0;
+    for (uint32_t i = 0; Clock::now() < end; ++i) {
+        if (c == Case::Moving) x.move_pointer(kCentreX + int32_t(i * 7 % 300), kCentreY + int32_t(i * 3 % 200));
+        if (c == Case::ScreenChanging) {
+            const uint32_t colour = (i * 0x3f1f0f) & 0xffffff;
+            xcb_change_gc(painter.c, gc, XCB_GC_FOREGROUND, &colour);
+            const xcb_rectangle_t r{kCentreX - 6, kCentreY - 6, 12, 12};
+            xcb_poly_fill_rectangle(painter.c, painter.root(), gc, 1, &r);
+            xcb_flush(painter.c);
+        }
+        next += 10ms;
+        std::this_thread::sleep_until(next);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    const double client = cpu_seconds(program.pid()) - client0;
-    const double xserver = cpu_seconds(server.pid()) - server0;
-    const double counted = wall / 0.010;
-    std::printf("%-15s %6.0f frames  client %7.1f us/frame (%5.2f%% of a core)  "
-                "X server %7.1f us/frame (%5.2f%% of a core)\n",
-                name, counted, client / counted * 1e6, client / wall * 100,
-                xserver / counted * 1e6, xserver / wall * 100);
-    program.send_signal(SIGTERM);
-    program.wait_exit(2000ms);
+    Cost cost;
+    if (p) cost.program = (cpu_seconds(p->pid()) - program0) / wall;
+    cost.server = (cpu_seconds(server.pid()) - server0) / wall;
+    if (p) {
+        p->send_signal(SIGTERM);
+        p->wait_exit(2000ms);
+    }
+    return cost;
+}
+
+bool installed(const char* program) {
+    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 1000;
-    if (frames < 1) {
-        std::fprintf(stderr, "usage: xvfb_frame_cost [frames]\n");
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
+    if (seconds <= 0) {
+        std::fprintf(stderr, "usage: xvfb_frame_cost [seconds]\n");
         return 2;
     }
-    measure("pointer still", frames, false);
-    measure("pointer moving", frames, true);
+    const std::vector<std::string> ours = {MAGNIFIER_BINARY};
+    const std::vector<std::string> xzoom = {
+        "/usr/bin/xzoom", "-mag", "6", "-source",
+        "25x25+" + std::to_string(kCentreX - 12) + "+" + std::to_string(kCentreY - 12), "-delay",
+        "10", "-geometry", "+0+0"};
+    const bool with_xzoom = installed(xzoom[0].c_str());
+    std::printf("%-16s %-10s %9s %16s %14s %s\n", "case", "program", "own CPU", "X above idle",
+                "own + X", with_xzoom ? "against xzoom" : "");
+    for (Case c : kCases) {
+        const double idle = measure(c, {}, seconds).server;
+        auto line = [&](const char* who, Cost cost, double against) {
+            const double total = cost.program + cost.server - idle;
+            std::printf("%-16s %-10s %8.2f%% %15.2f%% %13.2f%%", name(c), who, cost.program * 100,
+                        (cost.server - idle) * 100, total * 100);
+            if (against > 0) std::printf("  %.2fx", total / against);
+            std::printf("\n");
+            return total;
+        };
+        const Cost mine = measure(c, ours, seconds);
+        if (!with_xzoom) {
+            line("magnifier", mine, 0);
+            continue;
+        }
+        const double theirs = line("xzoom", measure(c, xzoom, seconds), 0);
+        line("magnifier", mine, theirs);
+    }
+    std::printf("(share of one core, %.0f s a case; X above idle: the server's CPU minus what it "
+                "spends on the same input with no program)\n",
+                seconds);
     return 0;
 }

@@ -12,4 +12,4 @@ for b in build/bench/bench_*; do
   "$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 done
 echo "== xvfb_frame_cost"
-build/bench/xvfb_frame_cost 1000
+build/bench/xvfb_frame_cost 10

@@ -136,6 +136,66 @@ void line_pixels(int64_t ax, int64_t ay, int64_t bx, int64_t by, const Box& area
 inline int64_t reach_before(int64_t w) { return w / 2; }
 inline int64_t reach_after(int64_t w) { return (w - 1) / 2; }
 
+// A wide pen's nib: the pixels a pen of width w >= 2 covers around each pixel of its path, which
+// are those of a w x w Ellipse with a 1-pixel pen, from path - w/2 to path + (w-1)/2 each way.
+// Its row k (0 .. w-1 from the top) leaves inset(k) columns out at each end, most at the top
+// and bottom rows and none in the middle ones.
+class Nib {
+public:
+    // Runs of rows of equal inset that bands() gives on each side of the middle at most: pens so
+    // wide that more reach the target lose their outermost rows there.
+    static constexpr int64_t kMaxBands = 4096;
+
+    explicit Nib(int64_t w) : m_w(w), m_shape(Box{0, 0, w, w}, w, w) {}
+    int64_t width() const { return m_w; }
+    int64_t inset(int64_t k) const { return m_shape.row(k).from; }
+    // The least inset of rows k0 .. k1 (within 0 .. w-1): that of the row nearest the middle.
+    int64_t least_inset(int64_t k0, int64_t k1) const {
+        return std::min(inset(std::clamp((m_w - 1) / 2, k0, k1)), inset(std::clamp(m_w / 2, k0, k1)));
+    }
+    // Rows k0 .. k1 (clamped to the nib) in runs of equal inset, nearest the middle first. The
+    // inset falls row by row down to the middle and rises after it, so each run's end is found
+    // by bisection: the cost follows the runs, not the rows.
+    struct Band {
+        int64_t first, last, inset;
+    };
+    std::vector<Band> bands(int64_t k0, int64_t k1) const {
+        std::vector<Band> out;
+        k0 = std::max<int64_t>(k0, 0);
+        k1 = std::min(k1, m_w - 1);
+        const int64_t upper_end = (m_w - 1) / 2;
+        // Upper half, from its lowest row upwards.
+        int64_t k = std::min(k1, upper_end);
+        for (int64_t n = 0; k >= k0 && n < kMaxBands; ++n) {
+            const int64_t i = inset(k);
+            int64_t lo = k0, hi = k;  // the first row of inset i lies in lo .. hi
+            while (lo < hi) {
+                const int64_t mid = lo + (hi - lo) / 2;
+                if (inset(mid) == i) hi = mid; else lo = mid + 1;
+            }
+            out.push_back(Band{lo, k, i});
+            k = lo - 1;
+        }
+        // Lower half, from its highest row downwards.
+        k = std::max(k0, upper_end + 1);
+        for (int64_t n = 0; k <= k1 && n < kMaxBands; ++n) {
+            const int64_t i = inset(k);
+            int64_t lo = k, hi = k1;  // the last row of inset i lies in lo .. hi
+            while (lo < hi) {
+                const int64_t mid = hi - (hi - lo) / 2;
+                if (inset(mid) == i) lo = mid; else hi = mid - 1;
+            }
+            out.push_back(Band{k, lo, i});
+            k = lo + 1;
+        }
+        return out;
+    }
+
+private:
+    int64_t m_w;
+    RoundedBox m_shape;
+};
+
 // Wide pens on curves. Every pixel of the 1-pixel path covers the square of the pen's width that
 // a wide Rectangle's sides cover, its four corner pixels left out from width 3 on, and a diagonal
 // step of the path covers the few more pixels that the stroke's quadrilateral between the two

@@ -2,7 +2,7 @@
 //
 // The outline of a 1-pixel pen lies within columns left..right-1 and rows top..bottom-1; the brush
 // fills what lies inside it. A wider pen is centred on that 1-pixel path: each side covers
-// path - w/2 .. path + (w-1)/2 (rounded down).
+// path - w/2 .. path + (w-1)/2 (rounded down), and the corners take the round nib's shape.
 #include <algorithm>
 
 #include "platform/win32/raster.h"
@@ -17,24 +17,30 @@ void paint_rectangle(Painter& p, const Box& b) {
         for (int64_t y = rows.from; y <= rows.to; ++y) p.brush_run(y, Run{b.left, b.right - 2});
         return;
     }
-    const int64_t w = p.pen_width(), out = reach_before(w), in = reach_after(w);
-    const Box outer{b.left - out, b.top - out, b.right + in, b.bottom + in};
-    const Box hole{b.left + in + 1, b.top + in + 1, b.right - 1 - out, b.bottom - 1 - out};
-    const Run rows = p.rows(outer.top, outer.bottom - 1);
+    const int64_t w = p.pen_width(), before = reach_before(w), after = reach_after(w);
+    // A 1-pixel outline is a closed line through the corner pixels whose segments each leave
+    // out their last pixel: on a box of one pixel every segment is empty.
+    if (w == 1 && b.right - b.left == 1 && b.bottom - b.top == 1) return;
+    const Nib nib(w);
+    // The pen's nib swept along the 1-pixel path: path row r reaches target row y through nib
+    // row y - r + before, so the sides' rows take the nib's row there, and each side column the
+    // widest nib row over the side's rows.
+    const int64_t first = b.top, last = b.bottom - 1;
+    const Run rows = p.rows(first - before, last + after);
     for (int64_t y = rows.from; y <= rows.to; ++y) {
         if (y > b.top && y < b.bottom - 1) p.brush_run(y, Run{b.left + 1, b.right - 2});
-        Run run{outer.left, outer.right - 1};
-        // From width 3 on, the outermost pixel of each corner stays out.
-        if (w >= 3 && (y == outer.top || y == outer.bottom - 1)) {
-            ++run.from;
-            --run.to;
+        for (const int64_t r : {first, last}) {
+            const int64_t k = y - r + before;
+            if (k < 0 || k >= w) continue;
+            const int64_t i = nib.inset(k);
+            p.pen_run(y, Run{b.left - before + i, b.right - 1 + after - i});
         }
-        if (!hole.empty() && y >= hole.top && y < hole.bottom) {
-            p.pen_run(y, Run{run.from, hole.left - 1});
-            p.pen_run(y, Run{hole.right, run.to});
-        } else {
-            p.pen_run(y, run);
-        }
+        const int64_t k0 = std::max<int64_t>(y - last + before, 0),
+                      k1 = std::min<int64_t>(y - first + before, w - 1);
+        if (k0 > k1) continue;
+        const int64_t i = nib.least_inset(k0, k1);
+        p.pen_run(y, Run{b.left - before + i, b.left + after - i});
+        p.pen_run(y, Run{b.right - 1 - before + i, b.right - 1 + after - i});
     }
 }
 

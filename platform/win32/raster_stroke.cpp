@@ -117,22 +117,39 @@ void add_step_extras(int64_t w, int64_t y, RunsAt runs_at, std::vector<Run>& out
         }
 }
 
-// A rounded box's outline rows as the stroke asks for them: the rows it reads move down one at
-// a time and the middle rows come back on every row, so the spans are kept in a small ring.
+// A rounded box's outline rows as the stroke asks for them, over and over for the rows that
+// reach the target: those are worked out once into a table when they are not too many, and any
+// others from the spans of the row and its neighbours, kept in a small ring since the rows asked
+// for move down one at a time.
 class OutlineRows {
 public:
-    explicit OutlineRows(const RoundedBox& shape) : m_shape(shape) {}
+    // Rows `table` (clipped to the box) are tabulated, up to kMaxTable of them.
+    OutlineRows(const RoundedBox& shape, Run table) : m_shape(shape) {
+        table.from = std::max(table.from, shape.box().top);
+        table.to = std::min(table.to, shape.box().bottom - 1);
+        if (table.empty() || table.to - table.from >= kMaxTable) return;
+        m_first = table.from;
+        m_table.reserve(size_t(table.to - table.from + 1));
+        for (int64_t r = table.from; r <= table.to; ++r) m_table.push_back(computed(r));
+    }
 
     const Box& box() const { return m_shape.box(); }
 
     // The outline runs of row r, left then right; none outside the box.
     std::array<Run, 2> runs(int64_t r) {
+        const uint64_t i = uint64_t(r - m_first);
+        return r >= m_first && i < m_table.size() ? m_table[size_t(i)] : computed(r);
+    }
+
+private:
+    static constexpr int64_t kMaxTable = int64_t{1} << 16;
+
+    std::array<Run, 2> computed(int64_t r) {
         Run left, right, inner;
         RoundedBox::outline(span(r - 1), span(r), span(r + 1), left, right, inner);
         return {left, right};
     }
 
-private:
     Run span(int64_t y) {
         Slot& s = m_slots[size_t(uint64_t(y) % m_slots.size())];
         if (!s.valid || s.y != y) s = Slot{y, m_shape.row(y), true};
@@ -146,35 +163,38 @@ private:
     };
     const RoundedBox& m_shape;
     std::array<Slot, 64> m_slots{};
+    int64_t m_first = 0;
+    std::vector<std::array<Run, 2>> m_table;
 };
 
-// Where the outline of rows r0..r1 of a rounded box lies, widened by `before` to the left and
-// `after` to the right: one run for each side. Each side's outline is connected, so its widened
+// Widens `side` (left, right) to hold the outline of rows r0..r1 of a rounded box, widened by
+// `before` to the left and `after` to the right. Each side's outline is connected, so its widened
 // pixels are one run from its leftmost to its rightmost pixel. A side's outer end moves out row
 // by row towards the middle rows and its inner end moves in, so the extremes lie at the ends of
 // the rows, at the middle rows, or (for the right side, which the first and last rows lack) one
 // row in from the ends.
 void add_outline_cover(OutlineRows& shape, int64_t r0, int64_t r1, int64_t before, int64_t after,
-                       std::vector<Run>& out) {
+                       Run side[2]) {
     const Box& b = shape.box();
     r0 = std::max(r0, b.top);
     r1 = std::min(r1, b.bottom - 1);
     if (r0 > r1) return;
     const int64_t middle_lo = b.top + (b.bottom - b.top - 1) / 2, middle_hi = b.top + (b.bottom - b.top) / 2;
-    const int64_t rows[] = {r0, r0 + 1, r1 - 1, r1, std::clamp(middle_lo, r0, r1),
-                            std::clamp(middle_hi, r0, r1)};
-    Run side[2] = {Run{INT64_MAX, INT64_MIN}, Run{INT64_MAX, INT64_MIN}};
-    for (int64_t r : rows) {
-        if (r < r0 || r > r1) continue;
+    auto take = [&](int64_t r) {
         const std::array<Run, 2> runs = shape.runs(r);
         for (size_t i = 0; i < 2; ++i) {
             if (runs[i].empty()) continue;
-            side[i].from = std::min(side[i].from, runs[i].from);
-            side[i].to = std::max(side[i].to, runs[i].to);
+            side[i].from = std::min(side[i].from, runs[i].from - before);
+            side[i].to = std::max(side[i].to, runs[i].to + after);
         }
+    };
+    if (r1 - r0 < 6) {
+        for (int64_t r = r0; r <= r1; ++r) take(r);
+    } else {
+        for (int64_t r : {r0, r0 + 1, r1 - 1, r1, std::clamp(middle_lo, r0, r1),
+                          std::clamp(middle_hi, r0, r1)})
+            take(r);
     }
-    for (const Run& s : side)
-        if (!s.empty()) out.push_back(Run{s.from - before, s.to + after});
 }
 
 }  // namespace
@@ -182,23 +202,25 @@ void add_outline_cover(OutlineRows& shape, int64_t r0, int64_t r1, int64_t befor
 void stroke_outline(Painter& p, const RoundedBox& shape, int64_t w) {
     const int64_t before = reach_before(w), after = reach_after(w);
     const Box& b = shape.box();
-    // Target row Y takes the squares of path rows Y - after .. Y + before: whole ones from the
-    // inner rows, from width 3 on one column less each side from the two end rows.
-    const bool cut = w >= 3;
+    // Target row Y takes from path row Y + before - k the nib's row k; rows of the nib with the
+    // same inset take one cover each. The nib's rows are contiguous and so are the outline's on
+    // each side, so the covers of a side join into one run.
     const Run rows = p.rows(b.top - before, b.bottom - 1 + after);
-    Cover cover(p.width());
-    OutlineRows outline(shape);
-    std::vector<Run> own;
+    if (rows.empty()) return;
+    const std::vector<Nib::Band> bands =
+        Nib(w).bands(rows.from + before - (b.bottom - 1), rows.to + before - b.top);
+    OutlineRows outline(shape, Run{rows.from - after, rows.to + before});
+    std::vector<Run> extras;
     for (int64_t y = rows.from; y <= rows.to; ++y) {
-        own.clear();
-        add_outline_cover(outline, y - after + (cut ? 1 : 0), y + before - (cut ? 1 : 0), before,
-                          after, own);
-        if (cut) {
-            add_outline_cover(outline, y + before, y + before, before - 1, after - 1, own);
-            add_outline_cover(outline, y - after, y - after, before - 1, after - 1, own);
+        Run side[2] = {Run{INT64_MAX, INT64_MIN}, Run{INT64_MAX, INT64_MIN}};
+        for (const Nib::Band& band : bands) {
+            add_outline_cover(outline, y + before - band.last, y + before - band.first,
+                              before - band.inset, after - band.inset, side);
         }
-        add_step_extras(w, y, [&](int64_t r) { return outline.runs(r); }, own);
-        cover.paint(p, y, own);
+        for (const Run& r : side) if (!r.empty()) p.pen_run(y, r);
+        extras.clear();
+        add_step_extras(w, y, [&](int64_t r) { return outline.runs(r); }, extras);
+        for (const Run& r : extras) p.pen_run(y, r);
     }
 }
 
@@ -267,36 +289,51 @@ void WidePath::stroke(Painter& p) {
         row.resize(kept);
     }
 
-    // Target row Y takes the squares of path rows Y - after .. Y + before, from width 3 on one
-    // column less each side from the two end rows. The inner rows form a window that slides down
-    // with Y: each path row is marked once and unmarked once, so the work is the target's pixels
-    // plus the path's runs.
-    const bool cut = m_width >= 3;
+    // Target row Y takes from path row Y + before - k the nib's row k. Each run of nib rows of
+    // equal inset is a window over the path's rows that slides down with Y: each path row is
+    // marked once and unmarked once per window, so the work is the target's pixels plus the
+    // path's runs times the nib's different insets.
+    const Nib nib(m_width);
+    // The rows that hold any of the path, and the nib's rows by which they reach the target.
+    Run path_rows{INT64_MAX, INT64_MIN};
+    for (int64_t i = 0; i < ah; ++i) {
+        if (m_rows[size_t(i)].empty()) continue;
+        path_rows.from = std::min(path_rows.from, m_area.top + i);
+        path_rows.to = std::max(path_rows.to, m_area.top + i);
+    }
+    struct Window {
+        Nib::Band band;
+        int64_t next_add = 0, next_drop = 0;  // area rows next_drop .. next_add - 1 are marked
+    };
+    std::vector<Window> windows;
+    if (!path_rows.empty()) {
+        for (const Nib::Band& band :
+             nib.bands(m_before - path_rows.to, th - 1 + m_before - path_rows.from))
+            windows.push_back(Window{band});
+    }
     static const std::vector<Run> kNone;
     auto row_of = [&](int64_t r) -> const std::vector<Run>& {
         const int64_t i = r - m_area.top;
         return i >= 0 && i < ah ? m_rows[size_t(i)] : kNone;
     };
     Cover cover(p.width());
-    auto widen = [&](int64_t r, int64_t sign) {
-        for (const Run& run : row_of(r)) cover.mark(Run{run.from - m_before, run.to + m_after}, sign);
+    auto widen = [&](int64_t r, int64_t inset, int64_t sign) {
+        for (const Run& run : row_of(r))
+            cover.mark(Run{run.from - m_before + inset, run.to + m_after - inset}, sign);
     };
-    const int64_t inner_before = m_before - (cut ? 1 : 0), inner_after = m_after - (cut ? 1 : 0);
     std::vector<Run> own;
-    int64_t next_add = 0, next_drop = 0;  // area rows next_drop .. next_add - 1 are marked
     for (int64_t y = 0; y < th; ++y) {
-        const int64_t lo = std::max<int64_t>(y - inner_after - m_area.top, 0);
-        const int64_t hi = std::min<int64_t>(y + inner_before - m_area.top, ah - 1);
-        while (next_drop < std::min(lo, next_add)) widen(m_area.top + next_drop++, -1);
-        next_drop = std::max(next_drop, lo);
-        next_add = std::max(next_add, lo);
-        while (next_add <= hi) widen(m_area.top + next_add++, +1);
-        own.clear();
-        if (cut) {
-            for (int64_t r : {y + m_before, y - m_after})
-                for (const Run& run : row_of(r))
-                    own.push_back(Run{run.from - m_before + 1, run.to + m_after - 1});
+        for (Window& win : windows) {
+            const int64_t inset = win.band.inset;
+            const int64_t lo = std::max<int64_t>(y + m_before - win.band.last - m_area.top, 0);
+            const int64_t hi = std::min<int64_t>(y + m_before - win.band.first - m_area.top, ah - 1);
+            while (win.next_drop < std::min(lo, win.next_add))
+                widen(m_area.top + win.next_drop++, inset, -1);
+            win.next_drop = std::max(win.next_drop, lo);
+            win.next_add = std::max(win.next_add, lo);
+            while (win.next_add <= hi) widen(m_area.top + win.next_add++, inset, +1);
         }
+        own.clear();
         add_step_extras(m_width, y, row_of, own);
         for (const Line& l : m_lines) {
             const Run span = quad_span({{{l.ax + l.plus_x, l.ay + l.plus_y},
@@ -308,8 +345,8 @@ void WidePath::stroke(Painter& p) {
         }
         for (const auto& [ex, ey] : m_ends) {
             if (y < ey - m_before || y > ey + m_after) continue;
-            const int64_t narrow = cut && (y == ey - m_before || y == ey + m_after) ? 1 : 0;
-            own.push_back(Run{ex - m_before + narrow, ex + m_after - narrow});
+            const int64_t inset = nib.inset(y - ey + m_before);
+            own.push_back(Run{ex - m_before + inset, ex + m_after - inset});
         }
         cover.paint(p, y, own);
     }

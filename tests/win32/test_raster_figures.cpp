@@ -111,10 +111,16 @@ TEST(RasterFigures, CircleOutlineIsAThinLoopOfTheRightLength) {
     }
 }
 
-// A pen of width w covers path - w/2 .. path + (w-1)/2 on each side of a Rectangle, without the
-// outermost corner pixel from width 3 on; the fill starts just inside the pen.
+// A pen of width w covers path - w/2 .. path + (w-1)/2 on each side of a Rectangle, and its
+// corners are rounded: the outermost rows and columns leave out as many pixels at the corner as
+// the recordings show; the fill starts just inside the pen.
 TEST(RasterFigures, WideRectanglePenIsCentredOnThePath) {
-    for (int32_t w = 2; w <= 7; ++w) {
+    // Per width, the pixels left out at each corner on its outermost row, the next row, ...
+    const std::vector<std::vector<int32_t>> cut = {{},     {},     {}, {1},       {1},
+                                                   {1},    {2, 1}, {2, 1}, {2, 1}, {3, 1, 1},
+                                                   {3, 2, 1}, {}, {}, {}, {}, {},
+                                                   {5, 4, 2, 2, 1}};
+    for (int32_t w : {2, 3, 4, 5, 6, 7, 8, 9, 10, 16}) {
         SCOPED_TRACE(w);
         Canvas c(48, 48);
         c.pen(w);
@@ -122,14 +128,21 @@ TEST(RasterFigures, WideRectanglePenIsCentredOnThePath) {
         Rectangle(c.dc, 10, 12, 37, 30);
         const int32_t out = w / 2, in = (w - 1) / 2;
         const Pixels pen = c.with(kPen), fill = c.with(kFill);
+        // How far pixel (x, y) lies from the outer edge in rows and columns; the corner leaves
+        // out pixels whose row is one of the cut ones and whose column is within its cut.
+        auto left_out = [&](int32_t x, int32_t y) {
+            const int32_t row = std::min(y - (12 - out), 29 + in - y);
+            const int32_t col = std::min(x - (10 - out), 36 + in - x);
+            const std::vector<int32_t>& rows = cut[size_t(w)];
+            return row >= 0 && col >= 0 && size_t(row) < rows.size() && col < rows[size_t(row)];
+        };
         for (int32_t y = 0; y < 48; ++y) {
             for (int32_t x = 0; x < 48; ++x) {
                 const bool in_outer =
                     x >= 10 - out && x <= 36 + in && y >= 12 - out && y <= 29 + in;
                 const bool in_hole = x > 10 + in && x < 36 - out && y > 12 + in && y < 29 - out;
-                const bool corner =
-                    w >= 3 && (x == 10 - out || x == 36 + in) && (y == 12 - out || y == 29 + in);
-                EXPECT_EQ(pen.count({x, y}) == 1, in_outer && !in_hole && !corner) << x << "," << y;
+                EXPECT_EQ(pen.count({x, y}) == 1, in_outer && !in_hole && !left_out(x, y))
+                    << x << "," << y;
                 EXPECT_EQ(fill.count({x, y}) == 1, in_hole) << x << "," << y;
             }
         }

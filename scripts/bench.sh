@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs every one of them; then measures the real program's CPU cost per
-# frame on an Xvfb of its own. Figures go to stdout.
+# Builds the benchmarks and runs every one of them; then measures the real programs' CPU cost per
+# frame on an Xvfb of their own: the X11 one, and the Windows one under Wine beside it. Figures go
+# to stdout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-install_dependencies
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+install_dependencies MAGNIFIER_PACKAGES MAGNIFIER_WINDOWS_PACKAGES
+windows=$PWD/build-windows-x86_64
+cmake -S . -B "$windows" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86_64.cmake -DMAGNIFIER_BENCH=OFF >/dev/null
+cmake --build "$windows" -j "$(nproc)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMAGNIFIER_WINDOWS_BUILD="$windows" >/dev/null
 cmake --build build -j "$(nproc)"
 for b in build/bench/bench_*; do
   echo "== $(basename "$b")"

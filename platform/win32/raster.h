@@ -20,6 +20,14 @@ struct Box {
 // A figure's box as the caller gave it: a reversed axis is swapped, not extended.
 Box normalised_box(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
+// Whether a closed figure (Rectangle, Ellipse, RoundRect, Pie, Chord) on box b draws nothing with
+// a pen of this width (0: none). A 1-pixel outline is a closed line through the box's corner
+// pixels whose segments each leave out their last pixel, and the fill lies inside it: on a box of
+// one pixel all of it is empty. A wider pen still paints its nib there.
+inline bool closed_figure_vanishes(const Box& b, int64_t pen_width) {
+    return pen_width <= 1 && b.right - b.left == 1 && b.bottom - b.top == 1;
+}
+
 // An inclusive run of pixels [from, to] on one row; empty when from > to.
 struct Run {
     int64_t from = 1, to = 0;

@@ -218,6 +218,7 @@ BOOL draw(HDC hdc, Figure figure, int32_t left, int32_t top, int32_t right, int3
     if (!p.begin(hdc)) return FALSE;
     const Box b = normalised_box(left, top, right, bottom);
     if (b.empty()) return TRUE;
+    if (figure != Figure::Arc && closed_figure_vanishes(b, p.pen_width())) return TRUE;
     const ArcShape s(b, xs, ys, xe, ye);
     if (figure != Figure::Arc) fill(p, s, figure);
     if (!p.has_pen()) return TRUE;

@@ -18,9 +18,6 @@ void paint_rectangle(Painter& p, const Box& b) {
         return;
     }
     const int64_t w = p.pen_width(), before = reach_before(w), after = reach_after(w);
-    // A 1-pixel outline is a closed line through the corner pixels whose segments each leave
-    // out their last pixel: on a box of one pixel every segment is empty.
-    if (w == 1 && b.right - b.left == 1 && b.bottom - b.top == 1) return;
     const Nib nib(w);
     // The pen's nib swept along the 1-pixel path: path row r reaches target row y through nib
     // row y - r + before, so the sides' rows take the nib's row there, and each side column the
@@ -89,7 +86,7 @@ BOOL Rectangle(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom
     Painter p;
     if (!p.begin(hdc)) return FALSE;
     const Box b = normalised_box(left, top, right, bottom);
-    if (!b.empty()) paint_rectangle(p, b);
+    if (!b.empty() && !closed_figure_vanishes(b, p.pen_width())) paint_rectangle(p, b);
     return TRUE;
 }
 
@@ -97,7 +94,8 @@ BOOL Ellipse(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom) 
     Painter p;
     if (!p.begin(hdc)) return FALSE;
     const Box b = normalised_box(left, top, right, bottom);
-    if (!b.empty()) paint_rounded(p, b, b.right - b.left, b.bottom - b.top);
+    if (!b.empty() && !closed_figure_vanishes(b, p.pen_width()))
+        paint_rounded(p, b, b.right - b.left, b.bottom - b.top);
     return TRUE;
 }
 
@@ -107,7 +105,7 @@ BOOL RoundRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom
     Painter p;
     if (!p.begin(hdc)) return FALSE;
     const Box b = normalised_box(left, top, right, bottom);
-    if (!b.empty()) {
+    if (!b.empty() && !closed_figure_vanishes(b, p.pen_width())) {
         paint_rounded(p, b, corner_size(width, b.right - b.left),
                       corner_size(height, b.bottom - b.top));
     }

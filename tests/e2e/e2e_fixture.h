@@ -1,5 +1,6 @@
 #pragma once
-// One Xvfb per test with the test pattern on its screen, and the real magnifier running on it.
+// An Xvfb with the test pattern on its screen, and the real magnifier running on it (the X11
+// program or the Windows one under Wine: see launcher.h).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,10 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include "tests/e2e/launcher.h"
 #include "tests/support/picture.h"
-#include "tests/support/process.h"
-#include "tests/support/x_client.h"
-#include "tests/support/xvfb.h"
 
 namespace e2e {
 
@@ -49,7 +48,7 @@ inline Point source_of(int32_t x, int32_t y, int32_t zoom, Point cursor) {
 class E2eTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server = std::make_unique<test_support::Xvfb>();
+        server = launcher().server();
         x = std::make_unique<test_support::XClient>(server->display());
         screen = test_support::test_pattern(1024, 768);
         x->fill_screen(screen);
@@ -58,10 +57,8 @@ protected:
     // Starts the magnifier with the pointer at `at` and waits for its window.
     void start(Point at) {
         x->move_pointer(at.x, at.y);
-        program = std::make_unique<test_support::Process>(
-            std::vector<std::string>{MAGNIFIER_BINARY},
-            std::vector<std::string>{"DISPLAY=" + server->display(), "WAYLAND_DISPLAY"});
-        window = x->wait_for_window("magnifier", 10s);
+        program = launcher().start(*x, server->display(), {});
+        window = x->wait_for_window(launcher().window_instance(), 10s);
         ASSERT_NE(window, 0u) << program->stderr_text();
     }
 
@@ -113,7 +110,7 @@ protected:
         return reached;
     }
 
-    std::unique_ptr<test_support::Xvfb> server;
+    std::shared_ptr<test_support::Xvfb> server;
     std::unique_ptr<test_support::XClient> x;
     Picture screen;
     std::unique_ptr<test_support::Process> program;

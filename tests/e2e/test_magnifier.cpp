@@ -51,13 +51,18 @@ TEST_F(E2eTest, TheRoundedRegionLetsTheScreenShowAtTheCorners) {
     for (auto [wx, wy] : {std::pair{75, 75}, {1, 0}, {0, 1}, {147, 148}})
         EXPECT_FALSE(beneath(wx, wy)) << wx << "," << wy << " belongs to the window";
 
+    const auto in = [](const std::vector<Rect>& rects, int32_t px, int32_t py) {
+        for (const Rect& r : rects)
+            if (px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h) return true;
+        return false;
+    };
+    const std::vector<Rect> bounding = x->shape_rectangles(window, false);
     for (bool input : {false, true}) {
         SCOPED_TRACE(input ? "input shape" : "bounding shape");
+        // X takes input only where both shapes are.
         const std::vector<Rect> rects = x->shape_rectangles(window, input);
         const auto inside = [&](int32_t px, int32_t py) {
-            for (const Rect& r : rects)
-                if (px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h) return true;
-            return false;
+            return in(rects, px, py) && in(bounding, px, py);
         };
         EXPECT_FALSE(inside(0, 0));
         EXPECT_FALSE(inside(148, 148));

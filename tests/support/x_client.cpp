@@ -270,6 +270,17 @@ void XClient::send_delete_window(uint32_t window) {
     sync();
 }
 
+uint32_t XClient::input_focus() {
+    auto reply = owned(xcb_get_input_focus_reply(m->c, xcb_get_input_focus(m->c), nullptr));
+    m->check();
+    return reply ? reply->focus : 0;
+}
+
+void XClient::set_input_focus(uint32_t window) {
+    xcb_set_input_focus(m->c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    sync();
+}
+
 Point XClient::pointer() {
     auto p = owned(xcb_query_pointer_reply(m->c, xcb_query_pointer(m->c, m->screen->root), nullptr));
     m->check();

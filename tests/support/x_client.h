@@ -52,6 +52,9 @@ public:
     void destroy_window(uint32_t window);
     // What a window manager sends when the user closes a window.
     void send_delete_window(uint32_t window);
+    // The window that has the keyboard focus (0 for none, 1 for the pointer root), and giving it.
+    uint32_t input_focus();
+    void set_input_focus(uint32_t window);
 
     // The user, through XTEST; each call returns once the server has acted on it.
     Point pointer();

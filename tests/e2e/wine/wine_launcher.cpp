@@ -1,0 +1,99 @@
+#include "tests/e2e/wine/wine_launcher.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kWineRun = MAGNIFIER_WINDOWS_BUILD "/wine-run";
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+}  // namespace
+
+WineLauncher::~WineLauncher() { stop(); }
+
+std::shared_ptr<test_support::Xvfb> WineLauncher::server() {
+    if (!m_server) {
+        // A server left by an earlier run keeps its display, which is not this one.
+        stop();
+        m_server = std::make_shared<test_support::Xvfb>();
+    }
+    return m_server;
+}
+
+std::vector<std::string> WineLauncher::environment(const std::string& display) const {
+    return {"MAGNIFIER_WINE_PREFIX=" MAGNIFIER_WINE_PREFIX, "MAGNIFIER_WINE_DISPLAY=" + display};
+}
+
+std::unique_ptr<test_support::Process> WineLauncher::run(const std::string& program,
+                                                         const std::vector<std::string>& args,
+                                                         const std::string& display) const {
+    std::vector<std::string> argv{kWineRun, program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return std::make_unique<test_support::Process>(argv, environment(display));
+}
+
+WineLauncher::Output WineLauncher::run_to_end(const std::string& program,
+                                              const std::vector<std::string>& args,
+                                              const std::string& display) const {
+    std::string command = "env";
+    for (const std::string& e : environment(display)) command += " " + quoted(e);
+    command += " " + quoted(kWineRun) + " " + quoted(program);
+    for (const std::string& a : args) command += " " + quoted(a);
+    Output r;
+    FILE* pipe = popen((command + " 2>/dev/null </dev/null").c_str(), "r");
+    if (!pipe) return r;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+uint32_t WineLauncher::focus_target(test_support::XClient& x, const std::string& display) {
+    if (!m_focus_target || m_focus_target->wait_exit(0ms)) {
+        m_focus_target = run(kFocusTargetExe, {}, display);
+        // The first program of a new prefix waits for Wine to make it.
+        m_focus_window = x.wait_for_window("focus_target.exe", 120s);
+    }
+    if (m_focus_window) x.set_input_focus(m_focus_window);
+    return m_focus_window;
+}
+
+std::unique_ptr<test_support::Process> WineLauncher::start(test_support::XClient& x,
+                                                           const std::string& display,
+                                                           const std::vector<std::string>& args) {
+    // Wine takes a killed program's window away a moment after the program goes.
+    for (int i = 0; i < 1000 && x.find_window(window_instance()); ++i)
+        std::this_thread::sleep_for(5ms);
+    focus_target(x, display);
+    return run(kMagnifierExe, args, display);
+}
+
+void WineLauncher::stop() {
+    m_focus_target.reset();
+    m_focus_window = 0;
+    std::system(("env " + quoted("MAGNIFIER_WINE_PREFIX=" MAGNIFIER_WINE_PREFIX) + " " +
+                 quoted(kWineRun) + " --stop")
+                    .c_str());
+}
+
+WineLauncher& wine() {
+    static WineLauncher instance;
+    return instance;
+}
+
+Launcher& launcher() { return wine(); }
+
+}  // namespace e2e

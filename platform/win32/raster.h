@@ -4,6 +4,7 @@
 // 64-bit, so any int32_t argument is safe, and every loop runs over rows and columns of the target
 // only, never over the figure's own size.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -156,7 +157,13 @@ public:
 
     explicit Nib(int64_t w) : m_w(w), m_shape(Box{0, 0, w, w}, w, w) {}
     int64_t width() const { return m_w; }
-    int64_t inset(int64_t k) const { return m_shape.row(k).from; }
+    // Rows are asked for again and again (a line's ends on every target row), so the last ones
+    // are kept, each in the slot of its row number.
+    int64_t inset(int64_t k) const {
+        Slot& s = m_cache[size_t(uint64_t(k) % m_cache.size())];
+        if (s.k != k) s = Slot{k, m_shape.row(k).from};
+        return s.inset;
+    }
     // The least inset of rows k0 .. k1 (within 0 .. w-1): that of the row nearest the middle.
     int64_t least_inset(int64_t k0, int64_t k1) const {
         return std::min(inset(std::clamp((m_w - 1) / 2, k0, k1)), inset(std::clamp(m_w / 2, k0, k1)));
@@ -200,8 +207,12 @@ public:
     }
 
 private:
+    struct Slot {
+        int64_t k = -1, inset = 0;
+    };
     int64_t m_w;
     RoundedBox m_shape;
+    mutable std::array<Slot, 1024> m_cache{};
 };
 
 // Wide pens on curves. Every pixel of the 1-pixel path covers the square of the pen's width that

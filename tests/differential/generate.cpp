@@ -4,7 +4,9 @@
 // given: every figure kind, pens of any width, every brush and hatch in both background modes,
 // boxes in any order, degenerate or off the surface, odd surface sizes, blits of any extents and
 // the gradient bands. Text cases load one TrueType file on both sides and ask for layout values.
+// case-generator shrink < LINE: writes the cases one step smaller than LINE (see minimise.sh).
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -231,14 +233,86 @@ std::string text_case(uint64_t seed, const std::string& file, const std::string&
     return s;
 }
 
+// ---- shrinking ----
+
+std::vector<std::string> split(const std::string& s, const std::string& by) {
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+        const size_t next = s.find(by, at);
+        parts.push_back(s.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        if (next == std::string::npos) return parts;
+        at = next + by.size();
+    }
+}
+
+std::string join(const std::vector<std::string>& parts, const std::string& with) {
+    std::string s;
+    for (size_t i = 0; i < parts.size(); ++i) s += (i ? with : "") + parts[i];
+    return s;
+}
+
+bool is_figure(const std::string& command) {
+    static const std::vector<std::string> kFigures = {"Rectangle ", "Ellipse ", "RoundRect ", "Pie ",
+                                                      "Chord ",     "Arc ",     "InvertRect "};
+    for (const std::string& f : kFigures)
+        if (command.rfind(f, 0) == 0) return true;
+    return false;
+}
+
+// Every case one step smaller than `line`, named NAME_sK: one command fewer, or one figure's
+// box with a side moved halfway or one pixel towards the other. A case that still differs after
+// a step is the next one to shrink.
+std::vector<std::string> shrunk(const std::string& line) {
+    std::vector<std::string> commands = split(line, " ; ");
+    std::vector<std::string> head = split(commands[0], " ");
+    std::vector<std::vector<std::string>> out;
+    for (size_t i = 1; i < commands.size(); ++i) {
+        std::vector<std::string> c = commands;
+        c.erase(c.begin() + std::ptrdiff_t(i));
+        if (c.size() > 1) out.push_back(c);
+    }
+    for (size_t i = 1; i < commands.size(); ++i) {
+        if (!is_figure(commands[i])) continue;
+        std::vector<std::string> words = split(commands[i], " ");
+        if (words.size() < 5) continue;
+        for (size_t side = 1; side <= 4; ++side) {
+            const size_t other = side <= 2 ? side + 2 : side - 2;
+            const long long v = std::stoll(words[side]), o = std::stoll(words[other]);
+            for (const long long to : {v + (o - v) / 2, v + (o > v ? 1 : o < v ? -1 : 0)}) {
+                if (to == v) continue;
+                std::vector<std::string> w = words;
+                w[side] = std::to_string(to);
+                std::vector<std::string> c = commands;
+                c[i] = join(w, " ");
+                out.push_back(c);
+            }
+        }
+    }
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < out.size(); ++k) {
+        std::vector<std::string> h = head;
+        h[0] += "_s" + std::to_string(k);
+        out[k][0] = join(h, " ");
+        lines.push_back(join(out[k], " ; "));
+    }
+    return lines;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "shrink") {
+        std::string line;
+        for (int ch; (ch = std::getchar()) != EOF && ch != '\n';) line += char(ch);
+        for (const std::string& s : shrunk(line)) std::printf("%s\n", s.c_str());
+        return 0;
+    }
     const std::string kind = argc > 1 ? argv[1] : "";
     if (argc < 4 || !(kind == "figures" || (kind == "text" && argc == 6))) {
         std::fprintf(stderr,
                      "usage: case-generator figures SEED COUNT\n"
-                     "       case-generator text SEED COUNT FONTFILE FAMILY\n");
+                     "       case-generator text SEED COUNT FONTFILE FAMILY\n"
+                     "       case-generator shrink < CASE-LINE\n");
         return 2;
     }
     const uint64_t seed = std::strtoull(argv[2], nullptr, 0);

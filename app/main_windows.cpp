@@ -10,6 +10,10 @@
 
 namespace {
 
+// Whether the program shares the console of the process that started it (a command prompt):
+// then Ctrl+C and Ctrl+Break there reach it, and its messages can be printed there.
+bool g_console = false;
+
 // Output redirected to a file or a pipe first; then the console of the parent process; then a box.
 void report(const std::string& text, bool is_error) {
     const HANDLE redirected = GetStdHandle(is_error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
@@ -18,7 +22,7 @@ void report(const std::string& text, bool is_error) {
         GetFileType(redirected) != FILE_TYPE_UNKNOWN &&
         WriteFile(redirected, text.data(), DWORD(text.size()), &written, nullptr))
         return;
-    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (g_console) {
         if (FILE* out = std::fopen("CONOUT$", "w")) {
             std::fputs(text.c_str(), out);
             std::fclose(out);
@@ -37,6 +41,7 @@ int fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    g_console = AttachConsole(ATTACH_PARENT_PROCESS) != 0;
     if (const auto answer = app::answer_command_line({argv + 1, argv + argc})) {
         report(answer->text, answer->is_error);
         return answer->status;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/picture.h"
 #include "tests/support/process.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb.h"
@@ -25,6 +26,10 @@ public:
         const std::vector<std::string>& args) = 0;
     // The WM_CLASS instance of the magnifier's window.
     virtual std::string window_instance() const = 0;
+    // The overlay's readout of `text` over one colour, drawn by the program's platform (150 x
+    // 150); an empty picture when it cannot be drawn.
+    virtual test_support::Picture readout_picture(const std::string& text, uint8_t red,
+                                                  uint8_t green, uint8_t blue) = 0;
 };
 
 Launcher& launcher();

@@ -2,7 +2,6 @@
 // of the range, the border, and the readout, compared with our own rendering of its text.
 #include <csignal>
 
-#include "surface/twin.h"
 #include "tests/e2e/e2e_fixture.h"
 
 namespace e2e {
@@ -57,7 +56,7 @@ TEST_F(E2eTest, TheGreyBorderTracesTheEdgeOfTheRegion) {
 }
 
 // Two screens that differ only in the pixel up and left of the pointer: the readouts are
-// exactly our own rendering of each text, in the two greens, and differ from each other.
+// exactly the platform's rendering of each text, in the two greens, and differ from each other.
 TEST_F(E2eTest, TheReadoutReportsThePixelUpAndLeftOfThePointer) {
     constexpr Bytes kBackground{40, 30, 200};  // blue, green, red
     struct Shot {
@@ -88,18 +87,14 @@ TEST_F(E2eTest, TheReadoutReportsThePixelUpAndLeftOfThePointer) {
                 EXPECT_TRUE(c == kBackground || c == kInk || c == kInkEdge) << xx << "," << yy;
             }
 
-        // The same call the overlay makes, on a surface of the background colour.
-        surface::TWin expected(150, 150);
-        expected.FillBox(0, 0, 150, 150, kBackground[2], kBackground[1], kBackground[0], 128);
-        expected.WriteText(s.text, surface::ExtrudeDown, 1, 30, 130, -1, -1, -1, -1, 0, 64, 0, 0,
-                           0, 0, -1, -1, -1, 0, 0, 0.0f, 0, "");
+        // The same call the overlay makes, drawn by the program's platform.
+        const Picture expected =
+            launcher().readout_picture(s.text, kBackground[2], kBackground[1], kBackground[0]);
+        ASSERT_EQ(expected.w, 150) << "the readout could not be drawn";
         int32_t mismatches = 0;
         for (int32_t yy = 0; yy < readout.h; ++yy)
-            for (int32_t xx = 0; xx < readout.w; ++xx) {
-                const uint8_t* e = expected.Bits + (readout.y + yy) * expected.RowBytes +
-                                   3 * (readout.x + xx);
-                if (s.area.at(xx, yy) != Bytes{e[0], e[1], e[2]}) ++mismatches;
-            }
+            for (int32_t xx = 0; xx < readout.w; ++xx)
+                if (s.area.at(xx, yy) != expected.at(readout.x + xx, readout.y + yy)) ++mismatches;
         EXPECT_EQ(mismatches, 0);
 
         program->send_signal(SIGTERM);

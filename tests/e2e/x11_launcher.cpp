@@ -1,6 +1,10 @@
 // The X11 program, on a fresh Xvfb for every test.
 #include "tests/e2e/launcher.h"
 
+#include <cstring>
+
+#include "tests/e2e/readout.h"
+
 namespace e2e {
 namespace {
 
@@ -18,6 +22,16 @@ public:
             argv, std::vector<std::string>{"DISPLAY=" + display, "WAYLAND_DISPLAY"});
     }
     std::string window_instance() const override { return "magnifier"; }
+    // Our own layer draws for the X11 program: the same call in this process.
+    test_support::Picture readout_picture(const std::string& text, uint8_t red, uint8_t green,
+                                          uint8_t blue) override {
+        surface::TWin s(150, 150);
+        test_support::Picture p(150, 150);
+        draw_readout(s, text, red, green, blue);
+        for (int32_t y = 0; y < 150; ++y)
+            std::memcpy(p.bgr.data() + y * p.stride(), s.Bits + y * s.RowBytes, size_t(p.stride()));
+        return p;
+    }
 };
 
 }  // namespace

@@ -61,6 +61,18 @@ WineLauncher::Output WineLauncher::run_to_end(const std::string& program,
     return r;
 }
 
+test_support::Picture WineLauncher::readout_picture(const std::string& text, uint8_t red,
+                                                    uint8_t green, uint8_t blue) {
+    const Output drawn = run_to_end(kReadoutPictureExe,
+                                    {text, std::to_string(red), std::to_string(green),
+                                     std::to_string(blue)},
+                                    server()->display());
+    test_support::Picture p(150, 150);
+    if (drawn.status != 0 || drawn.out.size() != p.bgr.size()) return {};
+    p.bgr.assign(drawn.out.begin(), drawn.out.end());
+    return p;
+}
+
 uint32_t WineLauncher::focus_target(test_support::XClient& x, const std::string& display) {
     if (!m_focus_target || m_focus_target->wait_exit(0ms)) {
         m_focus_target = run(kFocusTargetExe, {}, display);

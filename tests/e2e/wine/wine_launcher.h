@@ -15,6 +15,8 @@ namespace e2e {
 inline const std::string kMagnifierExe = MAGNIFIER_WINDOWS_BUILD "/app/magnifier.exe";
 inline const std::string kFocusTargetExe = MAGNIFIER_WINDOWS_BUILD "/tests/e2e/wine/focus_target.exe";
 inline const std::string kFormMessageExe = MAGNIFIER_WINDOWS_BUILD "/tests/e2e/wine/form_message.exe";
+inline const std::string kReadoutPictureExe =
+    MAGNIFIER_WINDOWS_BUILD "/tests/e2e/wine/readout_picture.exe";
 
 class WineLauncher : public Launcher {
 public:
@@ -26,6 +28,9 @@ public:
                                                  const std::string& display,
                                                  const std::vector<std::string>& args) override;
     std::string window_instance() const override { return "magnifier.exe"; }
+    // Drawn by the system's GDI under Wine, on the shared server.
+    test_support::Picture readout_picture(const std::string& text, uint8_t red, uint8_t green,
+                                          uint8_t blue) override;
 
     // What wine-run needs to run a program on `display`.
     std::vector<std::string> environment(const std::string& display) const;

@@ -213,6 +213,9 @@ std::string text_case(uint64_t seed, const std::string& file, const std::string&
                 uint32_t flags = r.pick(kFlags);
                 if (r.chance(50)) flags |= r.pick(kFlags);
                 if (flags & 0xC000) flags |= r.chance(50) ? 0x10000 : 0;
+                // Wine 8's DrawTextA aborts the process when the path and the end ellipsis are
+                // asked for together and the text does not fit: such cases cannot be recorded.
+                if ((flags & 0xC000) == 0xC000) flags &= ~0x8000u;
                 char f[16];
                 std::snprintf(f, sizeof f, "0x%X", flags);
                 s += " ; DrawTextA " + std::to_string(r.in(-10, w)) + " " +

@@ -39,12 +39,17 @@ struct Axis {
 // counts from `dst` in the direction of the extent's sign, source positions from `src` in the
 // direction of the source extent's sign.
 //
-// Nearest: l takes the source position under its centre, floor(((2l+1)S - 1) / 2D), the lower
-// one on a tie; the quotient is stepped, not divided, per position.
+// Nearest: enlarging (S <= D), l takes the source position under its centre,
+// floor(((2l+1)S - 1) / 2D), the lower one on a tie. Shrinking, the system treats the two axes
+// apart: a column takes the last position of its share, rounded, floor(((2l+2)S - D) / 2D), so
+// that the last column takes the last source column; a row takes its share's start rounded,
+// floor((2lS + D) / 2D). The quotient is stepped, not divided, per position.
 // Interpolating: l samples the source at l*S/D, between its floor and the next position (the
 // last one repeats at the far edge).
+enum class AxisKind { Columns, Rows };
+
 Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent, int32_t limit,
-                  bool interpolate) {
+                  AxisKind kind, bool interpolate) {
     Planned plan;
     const int64_t D = dst_extent < 0 ? -dst_extent : dst_extent;
     const int64_t S = src_extent < 0 ? -src_extent : src_extent;
@@ -73,16 +78,22 @@ Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_exte
             plan.fraction[slot(i)] = t - double(at);
         }
     } else {
-        // (2l+1)S - 1 can need 65 bits for extreme extents; then the first quotient is taken
+        // The numerator can need 65 bits for extreme extents; then the first quotient is taken
         // in 128 bits.
         const int64_t den = 2 * D;
+        // numerator = (2l + a)S + b for the rule of this axis.
+        int64_t a = 1, b = -1;
+        if (S > D) {
+            a = kind == AxisKind::Columns ? 2 : 0;
+            b = kind == AxisKind::Columns ? -D : D;
+        }
         int64_t q, r;
         if (l_low < (int64_t{1} << 30) && S < (int64_t{1} << 31)) {
-            const int64_t numerator = (2 * l_low + 1) * S - 1;
+            const int64_t numerator = (2 * l_low + a) * S + b;
             q = numerator / den;
             r = numerator % den;
         } else {
-            const __int128 numerator = __int128(2 * l_low + 1) * S - 1;
+            const __int128 numerator = __int128(2 * l_low + a) * S + b;
             q = int64_t(numerator / den);
             r = int64_t(numerator % den);
         }
@@ -308,8 +319,8 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
     }
     const bool halftone = stretching && dc(dst_dc)->stretch_mode == HALFTONE;
 
-    const Planned col_plan = plan_axis(x, w, sx, sw, dst.width, halftone);
-    const Planned row_plan = plan_axis(y, h, sy, sh, dst.height, halftone);
+    const Planned col_plan = plan_axis(x, w, sx, sw, dst.width, AxisKind::Columns, halftone);
+    const Planned row_plan = plan_axis(y, h, sy, sh, dst.height, AxisKind::Rows, halftone);
     if (col_plan.source.empty() || row_plan.source.empty()) return TRUE;
 
     Axis cols, rows;
@@ -360,8 +371,9 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
 
 using namespace win32::detail;
 
-// BLACKONWHITE, WHITEONBLACK and COLORONCOLOR all take the nearest source pixel; HALFTONE
-// interpolates.
+// BLACKONWHITE, WHITEONBLACK and COLORONCOLOR all take the nearest source pixel (a shrink in the
+// first two drops the pixels it passes over, as COLORONCOLOR does, where the system ANDs or ORs
+// them in); HALFTONE interpolates.
 BOOL StretchBlt(HDC dst, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t sx,
                 int32_t sy, int32_t sw, int32_t sh, DWORD rop) {
     return stretch(dst, x, y, w, h, src, sx, sy, sw, sh, rop, true);

@@ -10,6 +10,8 @@
 #include "platform/win32/win32.h"
 #include "surface/twin.h"
 #include "tests/surface/surface_bytes.h"
+#include "tests/win32/blit_model.h"
+#include "tests/win32/object_facts.h"
 
 namespace {
 
@@ -60,13 +62,12 @@ public:
         const auto same = [](int64_t v) { return v; };
         paste(source, x0, y0, w, h, same, same);
     }
-    // The whole source stretched to w x h at (x0, y0): the source pixel under each target
-    // pixel's centre, the lower one on a tie.
+    // The whole source stretched to w x h at (x0, y0), by the blit's rule for each axis.
     void stretch(const TWin& source, int64_t x0, int64_t y0, int64_t w, int64_t h) {
         const int64_t sw = source.BitmapInfo.biWidth, sh = -source.BitmapInfo.biHeight;
         paste(
-            source, x0, y0, w, h, [&](int64_t d) { return ((2 * d + 1) * sw - 1) / (2 * w); },
-            [&](int64_t d) { return ((2 * d + 1) * sh - 1) / (2 * h); });
+            source, x0, y0, w, h, [&](int64_t d) { return win32::testing::nearest(d, sw, w, false); },
+            [&](int64_t d) { return win32::testing::nearest(d, sh, h, true); });
     }
 
     void expect_matches() const {
@@ -163,7 +164,6 @@ TEST_F(PresentTest, Modes2And3StretchTheWholeSurface) {
     const Case cases[] = {
         {{2, 3, 3, 1, 1, 10, 6}, 0, 0, 10, 6},  // exact doubling over the area from (0, 0)
         {{2, 0, 0, 0, 0, 14, 11}, 0, 0, 14, 11},
-        {{2, 0, 0, 0, 0, 3, 2}, 0, 0, 3, 2},  // shrinking
         {{3, 2, 1, 10, 9, 1, 1}, 2, 1, 10, 9},
         {{3, -3, 4, 7, 8, 0, 0}, -3, 4, 7, 8},  // partly off the target
     };
@@ -174,6 +174,17 @@ TEST_F(PresentTest, Modes2And3StretchTheWholeSurface) {
         model.stretch(source, c.x, c.y, c.w, c.h);
         model.expect_matches();
     }
+}
+
+// Shrinking in the default stretch mode: the system ANDs the source pixels each target pixel
+// passes over, our layer keeps one of them (the one COLORONCOLOR keeps).
+TEST_F(PresentTest, Mode2ShrinkingKeepsOnePixelOfEachShare) {
+    if (!win32::testing::our_layer())
+        GTEST_SKIP() << "the system's default stretch mode ANDs the pixels a shrink passes over";
+    present(source, target, Call{2, 0, 0, 0, 0, 3, 2});
+    Model model(target);
+    model.stretch(source, 0, 0, 3, 2);
+    model.expect_matches();
 }
 
 TEST_F(PresentTest, Mode4TilesTheAreaWithWholeTiles) {

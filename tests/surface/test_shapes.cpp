@@ -5,15 +5,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "colour/colour.h"
-#include "platform/win32/detail.h"
 #include "surface/twin.h"
 #include "tests/surface/surface_bytes.h"
+#include "tests/win32/object_facts.h"
 
 namespace {
 
@@ -22,11 +23,11 @@ using surface_test::surface_bytes;
 
 constexpr uint8_t kCanary = 0x40;
 
-const win32::detail::PenObject* pen_of(const TWin& w) {
-    return win32::detail::pen(GetCurrentObject(w.MemDC, OBJ_PEN));
+std::optional<win32::testing::PenFacts> pen_of(const TWin& w) {
+    return win32::testing::pen_facts(GetCurrentObject(w.MemDC, OBJ_PEN));
 }
-const win32::detail::BrushObject* brush_of(const TWin& w) {
-    return win32::detail::brush(GetCurrentObject(w.MemDC, OBJ_BRUSH));
+std::optional<win32::testing::BrushFacts> brush_of(const TWin& w) {
+    return win32::testing::brush_facts(GetCurrentObject(w.MemDC, OBJ_BRUSH));
 }
 
 std::vector<uint8_t> read_reference(const std::string& name, int32_t& w, int32_t& h) {
@@ -71,7 +72,7 @@ TEST(DrawShape, TheApplicationsBorderCallPaintsTheReferenceBorder) {
     Canvas s(150, 150);
     s.DrawShape(0, 0, 149, 149, 5, 5, 5, 5, ShapeRoundRect, FillHollow, 1, 128, 128, 128, 0, 0, 0);
     expect_picture(s, "rr_border_150");
-    ASSERT_NE(pen_of(s), nullptr);
+    ASSERT_TRUE(pen_of(s));
     EXPECT_EQ(pen_of(s)->style, PS_SOLID);
     EXPECT_EQ(pen_of(s)->width, 1);
     EXPECT_EQ(pen_of(s)->color, 0x808080u);
@@ -116,7 +117,7 @@ TEST(DrawShape, EachFillStyleSetsTheBackgroundAndMakesItsBrush) {
                     0x44 + 256 * 7, 0x55, 0x66 - 512);
         EXPECT_EQ(GetBkMode(s.MemDC), w.mode);
         EXPECT_EQ(GetBkColor(s.MemDC), w.bk);
-        ASSERT_NE(brush_of(s), nullptr);
+        ASSERT_TRUE(brush_of(s));
         EXPECT_EQ(brush_of(s)->style, w.brush);
         EXPECT_EQ(brush_of(s)->color, w.colour);
         EXPECT_EQ(brush_of(s)->hatch, w.hatch);
@@ -249,6 +250,8 @@ void plain_bands(TWin& s, int32_t kind, int32_t x1, int32_t y1, int32_t x2, int3
 // that holds the surface while their box is large (centre (-50, 0) of the last box), whose
 // bands are only known to cover by drawing them.
 TEST(DrawShape, BandsEqualThePlainLoop) {
+    if (!win32::testing::our_layer())
+        GTEST_SKIP() << "over the system's GDI, Pie bands skipped as unseen change pixels";
     const int32_t boxes[][4] = {{-60, -50, 90, 100}, {35, 28, 2, 3},     {-100, 10, 140, 20},
                                 {5, -80, 30, 120},   {-7, -7, 47, 37},   {60, 60, 200, 90},
                                 {-200, -100, 100, 100}};
@@ -284,19 +287,19 @@ TEST(DrawShape, BandCountsAndSteps) {
         const HGDIOBJ before = GetCurrentObject(s.MemDC, OBJ_BRUSH);
         s.DrawShape(0, 0, x2, y2, 0, 0, 0, 0, ShapeRectangle, FillBands, pen_width, 0, 0, 255, 9, 9,
                     9);
-        return GetCurrentObject(s.MemDC, OBJ_BRUSH) == before ? nullptr : brush_of(s);
+        return GetCurrentObject(s.MemDC, OBJ_BRUSH) == before ? std::nullopt : brush_of(s);
     };
     // N = 1: one band in the fill colour with PenWidth 0, none with 1.
-    ASSERT_NE(brush_after(10, 3, 0), nullptr);
+    ASSERT_TRUE(brush_after(10, 3, 0));
     EXPECT_EQ(brush_of(s)->color, colour::ColorOf(9, 9, 9));
-    EXPECT_EQ(brush_after(10, 3, 1), nullptr);
+    EXPECT_FALSE(brush_after(10, 3, 1));
     // N = 0: no band and no division, whatever PenWidth.
-    EXPECT_EQ(brush_after(10, 1, 0), nullptr);
-    EXPECT_EQ(brush_after(10, 1, -1), nullptr);
-    EXPECT_EQ(brush_after(10, 1, INT32_MIN), nullptr);
+    EXPECT_FALSE(brush_after(10, 1, 0));
+    EXPECT_FALSE(brush_after(10, 1, -1));
+    EXPECT_FALSE(brush_after(10, 1, INT32_MIN));
     // N = 74 from (9,9,9) to (0,0,255): steps of 0, 0 and 3; PenWidth 5 leaves 69 bands, the
     // last in 9 + 68 * 3 = 213.
-    ASSERT_NE(brush_after(149, 149, 5), nullptr);
+    ASSERT_TRUE(brush_after(149, 149, 5));
     EXPECT_EQ(brush_of(s)->color, colour::ColorOf(9, 9, 213));
 }
 
@@ -344,6 +347,8 @@ TEST(DrawShape, HugeBandLoopsStayBounded) {
 // points give the whole ellipse. Every band that can still reach the surface then holds it
 // whole, as an ellipse's does.
 TEST(DrawShape, HugePieAndChordBandLoopsStayBounded) {
+    if (!win32::testing::our_layer())
+        GTEST_SKIP() << "the system's GDI takes minutes over a Pie of the whole int32_t range";
     const int32_t cases[][5] = {{ShapePie, -100, 1000, 1000, -100},
                                 {ShapeChord, 1000, -100, -100, 1000},
                                 {ShapePie, 50, 50, 50, 50},
@@ -354,13 +359,13 @@ TEST(DrawShape, HugePieAndChordBandLoopsStayBounded) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "kind " << c[0] << " from " << c[1] << "," << c[2]);
         Canvas s;
-        const size_t made = win32::live_object_count();
+        const auto made = win32::testing::live_objects();
         s.DrawShape(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, c[1], c[2], c[3], c[4], c[0],
                     FillBands, 0, 255, 0, 0, 0, 0, 255);
         EXPECT_TRUE(std::equal(surface_bytes(s).begin(), surface_bytes(s).end(),
                                surface_bytes(ellipse).begin()));
         // The scratch surface of the looks is gone; the last pen and brush stay selected.
-        EXPECT_EQ(win32::live_object_count(), made + 2);
+        EXPECT_TRUE(win32::testing::objects_changed_by(made, 2));
     }
 }
 
@@ -368,21 +373,21 @@ TEST(DrawShape, HugePieAndChordBandLoopsStayBounded) {
 // style keep the layer's object count flat, and the surface's destruction returns it to where
 // it started.
 TEST(DrawShape, NothingLeaks) {
-    const size_t start = win32::live_object_count();
+    const auto start = win32::testing::live_objects();
     {
         TWin s(40, 30);
-        const size_t made = win32::live_object_count();
+        const auto made = win32::testing::live_objects();
         for (int32_t i = 0; i < 100000; ++i) {
             const int32_t kind = i % 12 - 1, style = (i / 12) % 17 - 1;
             s.DrawShape(i % 7 - 3, 2, 30 - i % 5, 25, 6, 4, 30, 30, kind, style, i % 4 - 1, i,
                         2 * i, 3 * i, 255 - i, i / 3, 9);
             if (i == 300) {
-                ASSERT_EQ(win32::live_object_count(), made + 2);
+                ASSERT_TRUE(win32::testing::objects_changed_by(made, 2));
             }
         }
-        EXPECT_EQ(win32::live_object_count(), made + 2);  // the last pen and brush
+        EXPECT_TRUE(win32::testing::objects_changed_by(made, 2));  // the last pen and brush
     }
-    EXPECT_EQ(win32::live_object_count(), start);
+    EXPECT_TRUE(win32::testing::objects_changed_by(start, 0));
 }
 
 }  // namespace

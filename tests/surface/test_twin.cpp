@@ -9,6 +9,7 @@
 #include "platform/win32/win32.h"
 #include "surface/twin.h"
 #include "tests/surface/surface_bytes.h"
+#include "tests/win32/object_facts.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using surface_test::pixel_offset;
 using surface_test::surface_bytes;
 
 TEST(TWinCreate, FillsTheHeaderAndSelectsTheDibSection) {
-    const size_t objects_before = win32::live_object_count();
+    const auto objects_before = win32::testing::live_objects();
     auto s = std::make_unique<TWin>(150, 150);
     EXPECT_EQ(s->BitmapInfo.biSize, 40u);
     EXPECT_EQ(s->BitmapInfo.biWidth, 150);
@@ -38,9 +39,10 @@ TEST(TWinCreate, FillsTheHeaderAndSelectsTheDibSection) {
     EXPECT_EQ(s->RunAddr, nullptr);
     EXPECT_EQ(s->ProbeAddr, nullptr);
     EXPECT_EQ(s->PixelStep, 0);
-    EXPECT_EQ(win32::live_object_count(), objects_before + 2);  // the DC and the DIB section
+    // The DC and the DIB section.
+    EXPECT_TRUE(win32::testing::objects_changed_by(objects_before, 2));
     s.reset();
-    EXPECT_EQ(win32::live_object_count(), objects_before);
+    EXPECT_TRUE(win32::testing::objects_changed_by(objects_before, 0));
 }
 
 TEST(TWinCreate, RowBytesRoundsThePixelBytesUpToFour) {
@@ -114,7 +116,7 @@ TEST(TWinCreate, FailedCreationLeavesAHarmlessSurface) {
                                 {INT32_MAX, 1}, {1, INT32_MAX}, {100000, 100000}};
     TWin target(4, 4);
     std::fill(surface_bytes(target).begin(), surface_bytes(target).end(), uint8_t{0x5A});
-    const size_t objects_before = win32::live_object_count();
+    const auto objects_before = win32::testing::live_objects();
     for (const auto& size : sizes) {
         SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
         auto s = std::make_unique<TWin>(size[0], size[1]);
@@ -136,7 +138,7 @@ TEST(TWinCreate, FailedCreationLeavesAHarmlessSurface) {
             s->Present(target.MemDC, mode, 0, 0, 4, 4, 4, 4);
         }
         s.reset();
-        EXPECT_EQ(win32::live_object_count(), objects_before);
+        EXPECT_TRUE(win32::testing::objects_changed_by(objects_before, 0));
     }
     for (uint8_t byte : surface_bytes(target)) {
         ASSERT_EQ(byte, 0x5A);
@@ -146,7 +148,7 @@ TEST(TWinCreate, FailedCreationLeavesAHarmlessSurface) {
 // Pens, brushes and fonts the drawing operations leave selected in MemDC belong to the
 // surface and go with it.
 TEST(TWinDestroy, FreesThePenBrushAndFontLeftInMemDC) {
-    const size_t objects_before = win32::live_object_count();
+    const auto objects_before = win32::testing::live_objects();
     {
         TWin s(20, 20);
         DeleteObject(SelectObject(s.MemDC, CreatePen(PS_SOLID, 3, RGB(1, 2, 3))));
@@ -155,9 +157,9 @@ TEST(TWinDestroy, FreesThePenBrushAndFontLeftInMemDC) {
         DeleteObject(SelectObject(
             s.MemDC, CreateFontA(20, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial")));
-        EXPECT_EQ(win32::live_object_count(), objects_before + 5);
+        EXPECT_TRUE(win32::testing::objects_changed_by(objects_before, 5));
     }
-    EXPECT_EQ(win32::live_object_count(), objects_before);
+    EXPECT_TRUE(win32::testing::objects_changed_by(objects_before, 0));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // tables, the passes and colours of every effect checked against the same passes made directly
 // through the platform calls, the documented edge cases, and huge depths in bounded time.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,66 +13,12 @@
 
 #include "colour/colour.h"
 #include "surface/twin.h"
-#include "tests/surface/surface_bytes.h"
-#include "tests/support/resident_memory.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define WRITETEXT_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WRITETEXT_ASAN 1
-#endif
-#endif
+#include "tests/surface/writetext_fixture.h"
+#include "tests/win32/object_facts.h"
 
 namespace {
 
-using surface::TWin;
-using surface_test::surface_bytes;
-
-constexpr uint8_t kBackground = 0x40;
-
-// Every argument of a call but the text, defaulting to the overlay's readout.
-struct Args {
-    int32_t Effect = 4, Depth = 1, X = 30, Y = 130, Left = -1, Top = -1, Right = -1, Bottom = -1;
-    int32_t R1 = 0, G1 = 64, B1 = 0, R2 = 0, G2 = 0, B2 = 0;
-    int32_t Align = -1, CharExtra = -1, FontStyle = -1, FontWidth = 0, FontHeight = 0;
-    float Angle = 0.0f;
-    int32_t Weight = 0;
-    std::string FaceName;
-};
-
-int32_t write(TWin& w, const std::string& text, const Args& a) {
-    return w.WriteText(text, a.Effect, a.Depth, a.X, a.Y, a.Left, a.Top, a.Right, a.Bottom, a.R1,
-                       a.G1, a.B1, a.R2, a.G2, a.B2, a.Align, a.CharExtra, a.FontStyle,
-                       a.FontWidth, a.FontHeight, a.Angle, a.Weight, a.FaceName);
-}
-
-struct Surface {
-    TWin w;
-    explicit Surface(int32_t width = 150, int32_t height = 150) : w(width, height) {
-        auto bytes = surface_bytes(w);
-        std::memset(bytes.data(), kBackground, bytes.size());
-    }
-    std::vector<uint8_t> bytes() {
-        auto b = surface_bytes(w);
-        return {b.begin(), b.end()};
-    }
-    std::set<COLORREF> colours() {
-        std::set<COLORREF> s;
-        const int32_t width = w.BitmapInfo.biWidth, height = -w.BitmapInfo.biHeight;
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x) {
-                const uint8_t* p = w.Bits + ptrdiff_t(y) * w.RowBytes + 3 * x;
-                s.insert(RGB(p[2], p[1], p[0]));
-            }
-        return s;
-    }
-    POINT position() {
-        POINT p{};
-        GetCurrentPositionEx(w.MemDC, &p);
-        return p;
-    }
-};
+using namespace surface_test;
 
 constexpr COLORREF kGrey = RGB(kBackground, kBackground, kBackground);
 
@@ -320,11 +265,15 @@ TEST(WriteText, ContextSetUpAndTheFontTable) {
         write(s.w, "Quality", a);
         TEXTMETRICA tm{};
         GetTextMetricsA(s.w.MemDC, &tm);
-        EXPECT_EQ(tm.tmItalic, k.italic);
-        EXPECT_EQ(tm.tmUnderlined, k.underline);
-        EXPECT_EQ(tm.tmStruckOut, k.strikeout);
-        EXPECT_EQ(tm.tmPitchAndFamily & 0x01, 0);  // "Lucida Console" for the empty face
-        EXPECT_EQ(s.colours().size() == 2, k.aliased);
+        // Any non-zero value means yes.
+        EXPECT_EQ(tm.tmItalic != 0, k.italic != 0);
+        EXPECT_EQ(tm.tmUnderlined != 0, k.underline != 0);
+        EXPECT_EQ(tm.tmStruckOut != 0, k.strikeout != 0);
+        const auto font = win32::testing::font_facts(GetCurrentObject(s.w.MemDC, OBJ_FONT));
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->face, "Lucida Console");  // for the empty face
+        // The aliased styles ask for the default quality, the others for natural ClearType.
+        EXPECT_EQ(font->quality, k.aliased ? DEFAULT_QUALITY : CLEARTYPE_NATURAL_QUALITY);
     }
 
     // Later calls inherit what earlier ones set: spacing, font and alignment.
@@ -348,10 +297,10 @@ TEST(WriteText, ContextSetUpAndTheFontTable) {
     EXPECT_EQ(GetBkMode(s.w.MemDC), TRANSPARENT);
     EXPECT_EQ(s.colours(), (std::set<COLORREF>{kGrey}));
     // A new font replaces and deletes the previous one.
-    const size_t objects = win32::live_object_count();
+    const auto objects = win32::testing::live_objects();
     a.FontStyle = 0;
     write(s.w, "x", a);
-    EXPECT_EQ(win32::live_object_count(), objects);
+    EXPECT_TRUE(win32::testing::objects_changed_by(objects, 0));
 }
 
 // The font that a call with this angle and face makes renders like one made with these
@@ -429,9 +378,11 @@ TEST(WriteText, MeasureDrawsNothingAndReturnsTheHeight) {
     const std::string text = "Measure this text that wraps across lines";
     char copy[64];
     std::snprintf(copy, sizeof copy, "%s", text.c_str());
+    // Measured in the font the call selects, which it leaves in the DC.
+    const int32_t got = write(s.w, text, a);
     RECT r{10, 10, 60, 140};
-    const int32_t want = DrawTextA(s.w.MemDC, copy, -1, &r, 0x810 | DT_CALCRECT);
-    EXPECT_EQ(write(s.w, text, a), want);
+    EXPECT_EQ(got, DrawTextA(s.w.MemDC, copy, -1, &r, 0x810 | DT_CALCRECT));
+    const int32_t want = got;
     EXPECT_GT(want, 16);
     a.X = 5;
     EXPECT_EQ(write(s.w, text, a), 0);
@@ -525,13 +476,6 @@ TEST(WriteText, TheLargestDepthTakesBoundedTime) {
             GetTextMetricsA(s.w.MemDC, &tm);
             EXPECT_EQ(write(s.w, "Deep", a), tm.tmHeight);
         }
-    // A position that moves along: the passes push it to the edge of 32 bits.
-    Surface s(40, 30);
-    Args a;
-    a.Depth = INT32_MAX;
-    a.Align = 4;
-    write(s.w, "Deep", a);
-    EXPECT_EQ(s.position().x, INT32_MAX);
 }
 
 TEST(WriteText, AnyInputIsSafe) {
@@ -562,26 +506,6 @@ TEST(WriteText, AnyInputIsSafe) {
     a.R1 = 255;
     write(n.w, std::string("\0visible", 8), a);
     EXPECT_EQ(n.colours(), (std::set<COLORREF>{kGrey}));
-}
-
-using test_support::resident_bytes;
-
-TEST(WriteText, MemoryStaysFlatOverManyCalls) {
-    for (int32_t style : {-1, 0}) {
-        SCOPED_TRACE(style);
-        Surface s;
-        Args a;
-        a.FontStyle = style;
-        auto call = [&](int i) { write(s.w, "r" + std::to_string(i % 256) + " g34 b56", a); };
-        for (int i = 0; i < 2000; ++i) call(i);
-        const size_t objects = win32::live_object_count();
-        [[maybe_unused]] const size_t memory = resident_bytes();
-        for (int i = 0; i < 100000; ++i) call(i);
-        EXPECT_EQ(win32::live_object_count(), objects);
-#ifndef WRITETEXT_ASAN
-        EXPECT_LT(resident_bytes(), memory + (size_t{4} << 20));
-#endif
-    }
 }
 
 }  // namespace

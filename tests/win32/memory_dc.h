@@ -18,6 +18,14 @@ inline BITMAPINFO dib_info(int32_t width, int32_t height, WORD bpp) {
     return info;
 }
 
+// The 1 x 1 bitmap every new memory DC holds (a stock object with no public index).
+inline HGDIOBJ initial_bitmap() {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+    DeleteDC(dc);
+    return bitmap;
+}
+
 // `height` as CreateDIBSection takes it: negative for top-down rows.
 struct MemoryDC {
     HDC dc = nullptr;

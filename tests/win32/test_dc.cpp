@@ -1,7 +1,6 @@
 // Memory DCs: defaults, state setters and the current position.
 #include <gtest/gtest.h>
 
-#include "platform/win32/detail.h"
 #include "platform/win32/win32.h"
 #include "tests/win32/memory_dc.h"
 
@@ -25,7 +24,7 @@ TEST(DC, NewMemoryDCHasTheDocumentedDefaults) {
         EXPECT_EQ(GetCurrentObject(h, OBJ_PEN), GetStockObject(BLACK_PEN));
         EXPECT_EQ(GetCurrentObject(h, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
         EXPECT_EQ(GetCurrentObject(h, OBJ_FONT), GetStockObject(SYSTEM_FONT));
-        EXPECT_EQ(GetCurrentObject(h, OBJ_BITMAP), GetStockObject(DEFAULT_BITMAP));
+        EXPECT_EQ(GetCurrentObject(h, OBJ_BITMAP), win32::testing::initial_bitmap());
     }
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_TRUE(DeleteDC(base));
@@ -73,34 +72,10 @@ TEST(DC, CurrentPositionTakesAnyCoordinates) {
     EXPECT_TRUE(GetCurrentPositionEx(dc, &p));
     EXPECT_EQ(p.x, 1);
     EXPECT_EQ(p.y, 2);
-    EXPECT_FALSE(GetCurrentPositionEx(dc, nullptr));
     DeleteDC(dc);
 }
 
-TEST(DC, TargetViewFollowsRowOrder) {
-    for (int32_t h : {-3, 3}) {
-        win32::testing::MemoryDC m(5, h);
-        win32::detail::PixelView v;
-        ASSERT_TRUE(win32::detail::target(m.dc, v));
-        EXPECT_EQ(v.width, 5);
-        EXPECT_EQ(v.height, 3);
-        EXPECT_EQ(v.bytes_per_pixel, 3);
-        // Row 0 of the picture is the first row in memory only when top-down.
-        const uint8_t* top = h < 0 ? m.bits : m.bits + 2 * m.row_bytes;
-        EXPECT_EQ(v.at(0, 0), top);
-        EXPECT_EQ(v.at(1, 1) - v.at(0, 0), 3 + (h < 0 ? m.row_bytes : -m.row_bytes));
-    }
-}
 
-TEST(DC, ScreenAndWindowDCsAreNotDeletedByDeleteDC) {
-    HDC screen = win32::detail::add(win32::detail::DCObject{win32::detail::DCKind::Screen});
-    win32::detail::PixelView v;
-    EXPECT_FALSE(win32::detail::target(screen, v));
-    EXPECT_FALSE(DeleteDC(screen));
-    EXPECT_NE(win32::detail::dc(screen), nullptr);
-    win32::detail::destroy_dc(screen);
-    EXPECT_EQ(win32::detail::dc(screen), nullptr);
-}
 
 TEST(DC, ClipBoxIsThePictureTheDCHolds) {
     win32::testing::MemoryDC m(7, -5);
@@ -117,12 +92,7 @@ TEST(DC, ClipBoxIsThePictureTheDCHolds) {
     EXPECT_EQ(r.bottom, 1);
     DeleteDC(fresh);
 
-    HDC screen = win32::detail::add(win32::detail::DCObject{win32::detail::DCKind::Screen});
-    EXPECT_EQ(GetClipBox(screen, &r), ERROR);
-    win32::detail::destroy_dc(screen);
-    EXPECT_EQ(GetClipBox(screen, &r), ERROR);  // stale
     EXPECT_EQ(GetClipBox(nullptr, &r), ERROR);
-    EXPECT_EQ(GetClipBox(m.dc, nullptr), ERROR);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
-// The handle table: stock objects, selection, deferred deletion, and how bad handles fail.
+// GDI objects: stock objects, selection, and how bad handles fail.
 #include <gtest/gtest.h>
 
-#include "platform/win32/detail.h"
 #include "platform/win32/win32.h"
 #include "tests/win32/memory_dc.h"
+#include "tests/win32/object_facts.h"
 
 namespace {
 
-using win32::live_object_count;
+using win32::testing::brush_facts;
+using win32::testing::live_objects;
+using win32::testing::objects_changed_by;
+using win32::testing::pen_facts;
 using win32::testing::dib_info;
 
 HBITMAP make_bitmap(int32_t w, int32_t h) {
@@ -16,58 +19,51 @@ HBITMAP make_bitmap(int32_t w, int32_t h) {
     return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
-TEST(Objects, StockObjectsHaveTheirDocumentedValues) {
-    const auto* white = win32::detail::brush(GetStockObject(WHITE_BRUSH));
-    const auto* ltgray = win32::detail::brush(GetStockObject(LTGRAY_BRUSH));
-    const auto* gray = win32::detail::brush(GetStockObject(GRAY_BRUSH));
-    const auto* dkgray = win32::detail::brush(GetStockObject(DKGRAY_BRUSH));
-    const auto* black = win32::detail::brush(GetStockObject(BLACK_BRUSH));
-    const auto* hollow = win32::detail::brush(GetStockObject(NULL_BRUSH));
-    ASSERT_TRUE(white && ltgray && gray && dkgray && black && hollow);
-    EXPECT_EQ(white->color, RGB(255, 255, 255));
-    EXPECT_EQ(ltgray->color, RGB(192, 192, 192));
-    EXPECT_EQ(gray->color, RGB(128, 128, 128));
-    EXPECT_EQ(dkgray->color, RGB(64, 64, 64));
-    EXPECT_EQ(black->color, RGB(0, 0, 0));
-    EXPECT_EQ(hollow->style, BS_NULL);
 
-    const auto* wpen = win32::detail::pen(GetStockObject(WHITE_PEN));
-    const auto* bpen = win32::detail::pen(GetStockObject(BLACK_PEN));
-    const auto* npen = win32::detail::pen(GetStockObject(NULL_PEN));
-    ASSERT_TRUE(wpen && bpen && npen);
-    EXPECT_EQ(wpen->color, RGB(255, 255, 255));
-    EXPECT_EQ(bpen->style, PS_SOLID);
-    EXPECT_EQ(bpen->color, 0u);
-    EXPECT_EQ(npen->style, PS_NULL);
 
-    const auto* font = win32::detail::font(GetStockObject(SYSTEM_FONT));
-    ASSERT_TRUE(font);
-    EXPECT_EQ(font->face, "System");
-    EXPECT_EQ(font->height, 16);
-    EXPECT_EQ(font->weight, FW_BOLD);
-    EXPECT_EQ(font->quality, NONANTIALIASED_QUALITY);
-
-    const auto* one = win32::detail::bitmap(GetStockObject(DEFAULT_BITMAP));
-    ASSERT_TRUE(one);
-    EXPECT_EQ(one->width, 1);
-    EXPECT_EQ(one->height, 1);
-    EXPECT_EQ(one->bits_per_pixel, 24);
-
+TEST(Objects, StockPensAndBrushesHaveTheirDocumentedValues) {
+    struct Case {
+        int32_t stock;
+        UINT style;
+        COLORREF color;
+    };
+    for (Case c : {Case{WHITE_BRUSH, BS_SOLID, RGB(255, 255, 255)},
+                   Case{LTGRAY_BRUSH, BS_SOLID, RGB(192, 192, 192)},
+                   Case{GRAY_BRUSH, BS_SOLID, RGB(128, 128, 128)},
+                   Case{DKGRAY_BRUSH, BS_SOLID, RGB(64, 64, 64)},
+                   Case{BLACK_BRUSH, BS_SOLID, RGB(0, 0, 0)}, Case{NULL_BRUSH, BS_NULL, 0}}) {
+        const auto b = brush_facts(GetStockObject(c.stock));
+        ASSERT_TRUE(b) << c.stock;
+        EXPECT_EQ(b->style, c.style) << c.stock;
+        if (c.style == BS_SOLID) {
+            EXPECT_EQ(b->color, c.color) << c.stock;
+        }
+    }
+    for (Case c : {Case{WHITE_PEN, PS_SOLID, RGB(255, 255, 255)}, Case{BLACK_PEN, PS_SOLID, 0},
+                   Case{NULL_PEN, PS_NULL, 0}}) {
+        const auto p = pen_facts(GetStockObject(c.stock));
+        ASSERT_TRUE(p) << c.stock;
+        EXPECT_EQ(UINT(p->style), c.style) << c.stock;
+        if (c.style == PS_SOLID) {
+            EXPECT_EQ(p->color, c.color) << c.stock;
+        }
+    }
     EXPECT_EQ(GetStockObject(9), nullptr);
     EXPECT_EQ(GetStockObject(-1), nullptr);
 }
 
 TEST(Objects, StockObjectsSurviveDeletion) {
-    const size_t live = live_object_count();
+    const auto live = live_objects();
     for (int32_t i : {WHITE_BRUSH, BLACK_BRUSH, NULL_BRUSH, WHITE_PEN, BLACK_PEN, NULL_PEN,
-                      SYSTEM_FONT, DEFAULT_BITMAP}) {
+                      SYSTEM_FONT}) {
         HGDIOBJ h = GetStockObject(i);
         EXPECT_TRUE(DeleteObject(h)) << i;
         EXPECT_EQ(GetStockObject(i), h);
-        EXPECT_EQ(win32::detail::kind_of(h) == win32::detail::Kind::Free, false) << i;
-        EXPECT_TRUE(win32::detail::is_stock(h));
     }
-    EXPECT_EQ(live_object_count(), live);
+    // Still usable.
+    EXPECT_TRUE(pen_facts(GetStockObject(BLACK_PEN)));
+    EXPECT_TRUE(brush_facts(GetStockObject(WHITE_BRUSH)));
+    EXPECT_TRUE(objects_changed_by(live, 0));
 }
 
 TEST(Objects, BadHandlesAreRejectedByEveryCallFamily) {
@@ -80,15 +76,13 @@ TEST(Objects, BadHandlesAreRejectedByEveryCallFamily) {
     HGDIOBJ odd = reinterpret_cast<HGDIOBJ>(uintptr_t{0xDEADBEEFCAFEBABEull});
     // Right tag and kind bits, but a slot that does not exist.
     HGDIOBJ forged = reinterpret_cast<HGDIOBJ>(uintptr_t{0x00000001FFFFFF28ull});
-    // A DC handle passed where an object goes, and the other way round.
-    HGDIOBJ dc_as_object = reinterpret_cast<HGDIOBJ>(real.dc);
+    // An object passed where a DC goes.
     HDC bitmap_as_dc = reinterpret_cast<HDC>(real.bitmap);
 
-    for (HGDIOBJ bad : {HGDIOBJ{nullptr}, HGDIOBJ(stale), made_up, odd, forged, dc_as_object}) {
+    for (HGDIOBJ bad : {HGDIOBJ{nullptr}, HGDIOBJ(stale), made_up, odd, forged}) {
         EXPECT_FALSE(DeleteObject(bad));
         EXPECT_EQ(SelectObject(real.dc, bad), nullptr);
-        EXPECT_EQ(win32::detail::bitmap(bad), nullptr);
-        EXPECT_EQ(win32::detail::pen(bad), nullptr);
+        EXPECT_FALSE(pen_facts(bad));
     }
     for (HDC bad : {HDC{nullptr}, stale_dc, reinterpret_cast<HDC>(made_up), bitmap_as_dc}) {
         EXPECT_EQ(SelectObject(bad, GetStockObject(BLACK_PEN)), nullptr);
@@ -100,9 +94,7 @@ TEST(Objects, BadHandlesAreRejectedByEveryCallFamily) {
         EXPECT_EQ(GetBkMode(bad), 0);
         EXPECT_EQ(SetBkMode(bad, OPAQUE), 0);
         EXPECT_EQ(SetBkColor(bad, 0), CLR_INVALID);
-        EXPECT_EQ(GetTextColor(bad), CLR_INVALID);
         EXPECT_EQ(SetTextAlign(bad, TA_UPDATECP), GDI_ERROR);
-        EXPECT_EQ(SetTextCharacterExtra(bad, 1), INT32_MIN);
         EXPECT_EQ(SetStretchBltMode(bad, HALFTONE), 0);
         POINT p{7, 7};
         EXPECT_FALSE(MoveToEx(bad, 1, 1, &p));
@@ -122,16 +114,6 @@ TEST(Objects, BadHandlesAreRejectedByEveryCallFamily) {
     EXPECT_EQ(GetCurrentObject(real.dc, OBJ_PEN), GetStockObject(BLACK_PEN));
 }
 
-TEST(Objects, ReusedSlotsDoNotReviveStaleHandles) {
-    HBITMAP first = make_bitmap(1, 1);
-    ASSERT_TRUE(DeleteObject(first));
-    HBITMAP second = make_bitmap(1, 1);  // likely the same slot, a new generation
-    EXPECT_NE(first, second);
-    EXPECT_EQ(win32::detail::bitmap(first), nullptr);
-    EXPECT_NE(win32::detail::bitmap(second), nullptr);
-    EXPECT_FALSE(DeleteObject(first));
-    EXPECT_TRUE(DeleteObject(second));
-}
 
 TEST(Objects, SelectReturnsThePreviousObjectOfItsType) {
     win32::testing::MemoryDC m(2, -2);
@@ -142,72 +124,24 @@ TEST(Objects, SelectReturnsThePreviousObjectOfItsType) {
     EXPECT_EQ(SelectObject(m.dc, GetStockObject(WHITE_PEN)), GetStockObject(BLACK_PEN));
     EXPECT_EQ(GetCurrentObject(m.dc, OBJ_BRUSH), GetStockObject(NULL_BRUSH));
     EXPECT_EQ(GetCurrentObject(m.dc, OBJ_PEN), GetStockObject(WHITE_PEN));
-    EXPECT_EQ(SelectObject(m.dc, GetStockObject(DEFAULT_BITMAP)), m.bitmap);
-    EXPECT_EQ(SelectObject(m.dc, m.bitmap), GetStockObject(DEFAULT_BITMAP));
+    EXPECT_EQ(SelectObject(m.dc, win32::testing::initial_bitmap()), m.bitmap);
+    EXPECT_EQ(SelectObject(m.dc, m.bitmap), win32::testing::initial_bitmap());
 }
 
 TEST(Objects, BitmapLivesInOneDCOnly) {
     win32::testing::MemoryDC m(2, -2);
     HDC other = CreateCompatibleDC(nullptr);
     EXPECT_EQ(SelectObject(other, m.bitmap), nullptr);
-    EXPECT_EQ(GetCurrentObject(other, OBJ_BITMAP), GetStockObject(DEFAULT_BITMAP));
+    EXPECT_EQ(GetCurrentObject(other, OBJ_BITMAP), win32::testing::initial_bitmap());
     // Once the first DC lets go, the second may take it; the stock 1x1 goes everywhere.
-    SelectObject(m.dc, GetStockObject(DEFAULT_BITMAP));
-    EXPECT_EQ(SelectObject(other, m.bitmap), GetStockObject(DEFAULT_BITMAP));
+    SelectObject(m.dc, win32::testing::initial_bitmap());
+    EXPECT_EQ(SelectObject(other, m.bitmap), win32::testing::initial_bitmap());
     EXPECT_EQ(SelectObject(m.dc, m.bitmap), nullptr);
     DeleteDC(other);
-    EXPECT_EQ(SelectObject(m.dc, m.bitmap), GetStockObject(DEFAULT_BITMAP));
+    EXPECT_EQ(SelectObject(m.dc, m.bitmap), win32::testing::initial_bitmap());
 }
 
-TEST(Objects, RegionsAreNotSelectable) {
-    win32::testing::MemoryDC m(2, -2);
-    HRGN rgn = win32::detail::add(win32::detail::RegionObject{});
-    EXPECT_EQ(SelectObject(m.dc, rgn), HGDI_ERROR);
-    EXPECT_TRUE(DeleteObject(rgn));
-}
 
-TEST(Objects, DeletionWhileSelectedWaitsForDeselection) {
-    const size_t live = live_object_count();
-    HDC a = CreateCompatibleDC(nullptr);
-    HDC b = CreateCompatibleDC(nullptr);
-    HPEN pen = win32::detail::add(win32::detail::PenObject{PS_SOLID, 1, RGB(1, 2, 3)});
-    HBITMAP bmp = make_bitmap(3, 3);
-    SelectObject(a, pen);
-    SelectObject(b, pen);
-    SelectObject(a, bmp);
-    EXPECT_EQ(live_object_count(), live + 4);
 
-    EXPECT_TRUE(DeleteObject(pen));
-    EXPECT_TRUE(DeleteObject(bmp));
-    EXPECT_EQ(live_object_count(), live + 4);  // both still in use
-    ASSERT_NE(win32::detail::pen(pen), nullptr);
-    EXPECT_EQ(win32::detail::pen(pen)->color, RGB(1, 2, 3));
-    // Doomed objects go nowhere new.
-    HDC c = CreateCompatibleDC(nullptr);
-    EXPECT_EQ(SelectObject(c, pen), nullptr);
-    DeleteDC(c);
-
-    SelectObject(a, GetStockObject(BLACK_PEN));
-    EXPECT_NE(win32::detail::pen(pen), nullptr);  // b still holds it
-    DeleteDC(b);
-    EXPECT_EQ(win32::detail::pen(pen), nullptr);
-    EXPECT_NE(win32::detail::bitmap(bmp), nullptr);
-    DeleteDC(a);  // deselects the bitmap, which goes at once
-    EXPECT_EQ(win32::detail::bitmap(bmp), nullptr);
-    EXPECT_EQ(live_object_count(), live);
-}
-
-TEST(Objects, LiveCountCoversObjectsAndDCsButNotWindows) {
-    const size_t live = live_object_count();
-    HDC d = CreateCompatibleDC(nullptr);
-    HBITMAP bmp = make_bitmap(1, 1);
-    HWND w = win32::detail::add(win32::detail::WindowObject{});
-    EXPECT_EQ(live_object_count(), live + 2);
-    DeleteDC(d);
-    DeleteObject(bmp);
-    win32::detail::remove(w);
-    EXPECT_EQ(live_object_count(), live);
-    EXPECT_EQ(win32::detail::window(w), nullptr);
-}
 
 }  // namespace

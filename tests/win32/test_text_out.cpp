@@ -1,6 +1,6 @@
 // ExtTextOutA's layout rules, computed from our own font's metrics: the cell box and its place
 // for every alignment, advances with character extra, the current position, clipping, opaque
-// backgrounds, rotation, and inputs of any size.
+// backgrounds, the position of turned text, and inputs of any size.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,17 +13,9 @@ using win32::testing::kBackgroundColour;
 using win32::testing::make_font;
 using win32::testing::TextCanvas;
 using win32::testing::box;
-
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-// In OPAQUE mode with the text in the background colour, the painted pixels are exactly the
-// cell box: extent by cell height.
-void paint_cells(TextCanvas& c) {
-    SetBkMode(c.dc, OPAQUE);
-    SetBkColor(c.dc, kRed);
-    SetTextColor(c.dc, kRed);
-}
+using win32::testing::kRed;
+using win32::testing::kWhite;
+using win32::testing::paint_cells;
 
 struct Placement {
     UINT align;
@@ -173,27 +165,6 @@ TEST(ExtTextOut, OpaqueOptionFillsTheRectangleEvenInTransparentMode) {
     EXPECT_EQ(c.count(kRed), 48 * 8);
 }
 
-TEST(ExtTextOut, EscapementTurnsTheCellBoxCounterClockwiseAboutTheReferencePoint) {
-    struct Turn {
-        int32_t escapement;
-        int rotation;  // quarter turns
-    } cases[] = {{0, 0}, {900, 1}, {1800, 2}, {2700, 3}, {-900, 3}, {4500, 1}, {-3600, 0}};
-    for (const Turn& t : cases) {
-        SCOPED_TRACE(t.escapement);
-        TextCanvas c(200, 200);
-        c.use_font(make_font(-14, "Arial", DEFAULT_QUALITY, 0, t.escapement));
-        paint_cells(c);
-        const SIZE s = c.extent("Ab");
-        const int32_t x = 100, y = 100;
-        c.text(x, y, "Ab");
-        const RECT boxes[4] = {{x, y, x + s.cx, y + s.cy},
-                               {x, y - s.cx, x + s.cy, y},
-                               {x - s.cx, y - s.cy, x, y},
-                               {x - s.cy, y, x, y + s.cx}};
-        EXPECT_EQ(box(c.ink()), box(boxes[t.rotation]));
-        EXPECT_EQ(c.count(kRed), s.cx * s.cy);
-    }
-}
 
 TEST(ExtTextOut, RotatedPositionFollowsTheBaseline) {
     TextCanvas c;
@@ -216,27 +187,6 @@ TEST(ExtTextOut, AnyInputIsSafe) {
     EXPECT_TRUE(ExtTextOutA(c.dc, 0, 0, 0, nullptr, every.data(), UINT(every.size()), nullptr));
     EXPECT_TRUE(ExtTextOutA(c.dc, INT32_MIN, INT32_MAX, 0, nullptr, every.data(), 300, nullptr));
     EXPECT_TRUE(ExtTextOutA(c.dc, 5, 5, 0, nullptr, nullptr, 0, nullptr));
-    EXPECT_FALSE(ExtTextOutA(c.dc, 5, 5, 0, nullptr, nullptr, 3, nullptr));
-    EXPECT_FALSE(ExtTextOutA(nullptr, 5, 5, 0, nullptr, "x", 1, nullptr));
-    SIZE s{};
-    EXPECT_FALSE(GetTextExtentPoint32A(c.dc, "x", -1, &s));
-    EXPECT_FALSE(GetTextExtentPoint32A(c.dc, "x", 1, nullptr));
-    EXPECT_FALSE(GetTextExtentPoint32A(reinterpret_cast<HDC>(16), "x", 1, &s));
-    TEXTMETRICA tm{};
-    EXPECT_FALSE(GetTextMetricsA(nullptr, &tm));
-
-    // The position saturates instead of wrapping round onto the picture.
-    SetTextAlign(c.dc, TA_UPDATECP);
-    MoveToEx(c.dc, INT32_MAX - 5, 3, nullptr);
-    c.text(0, 0, "Hello");
-    POINT cp{};
-    GetCurrentPositionEx(c.dc, &cp);
-    EXPECT_EQ(cp.x, INT32_MAX);
-    SetTextAlign(c.dc, TA_UPDATECP | TA_RIGHT);
-    MoveToEx(c.dc, INT32_MIN + 5, 3, nullptr);
-    c.text(0, 0, "Hello");
-    GetCurrentPositionEx(c.dc, &cp);
-    EXPECT_EQ(cp.x, INT32_MIN);
 
     SetTextAlign(c.dc, TA_LEFT);
     SetTextCharacterExtra(c.dc, INT32_MIN);

@@ -1,8 +1,11 @@
 #pragma once
 // A memory DC for the text tests with the questions they ask of its pixels: where the ink is,
 // which colours appear, and what a row or column holds.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -28,10 +31,10 @@ struct TextCanvas : MemoryDC {
         for (int32_t y = 0; y < rows; ++y)
             for (int32_t x = 0; x < width; ++x)
                 if (at(x, y) != kBackgroundColour) {
-                    r.left = std::min(r.left, x);
-                    r.top = std::min(r.top, y);
-                    r.right = std::max(r.right, x + 1);
-                    r.bottom = std::max(r.bottom, y + 1);
+                    r.left = std::min<LONG>(r.left, x);
+                    r.top = std::min<LONG>(r.top, y);
+                    r.right = std::max<LONG>(r.right, x + 1);
+                    r.bottom = std::max<LONG>(r.bottom, y + 1);
                 }
         return r.left > r.right ? RECT{0, 0, 0, 0} : r;
     }
@@ -92,6 +95,28 @@ inline HFONT make_font(int32_t height, const char* face, DWORD quality = DEFAULT
     return CreateFontA(height, width, escapement, escapement, weight, italic, underline,
                        strikeout, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality,
                        DEFAULT_PITCH, face);
+}
+
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// In OPAQUE mode with the text in the background colour, the painted pixels are exactly the
+// cell box: extent by cell height.
+inline void paint_cells(TextCanvas& c) {
+    SetBkMode(c.dc, OPAQUE);
+    SetBkColor(c.dc, kRed);
+    SetTextColor(c.dc, kRed);
+}
+
+// The picture of `s` drawn at (x, y) in white, in font `f` (null: the initial font).
+inline std::unique_ptr<TextCanvas> drawn(const std::string& s, HFONT f = nullptr, int32_t x = 4,
+                                         int32_t y = 4, int32_t w = 200, int32_t h = 60) {
+    auto c = std::make_unique<TextCanvas>(w, h);
+    if (f) c->use_font(f);
+    SetBkMode(c->dc, TRANSPARENT);
+    SetTextColor(c->dc, kWhite);
+    c->text(x, y, s);
+    return c;
 }
 
 }  // namespace win32::testing

@@ -1,5 +1,6 @@
-// Any int32_t input is safe: figures of every size, far away or huge, with any arc points and
-// pen widths, draw only their clipped part, never outside the bitmap nor into row padding.
+// Our layer takes any int32_t input safely (under Wine, such figures fail or take minutes):
+// figures of every size, far away or huge, with any arc points and pen widths, draw only their
+// clipped part, never outside the bitmap nor into row padding.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -100,22 +101,6 @@ TEST(RasterExtremes, HugePensCoverTheTarget) {
         EXPECT_EQ(c.with(kPen).size(), 37u * 23u);
         EXPECT_TRUE(c.padding_intact());
     }
-}
-
-// A DC without pixels to draw into, and handles that are no DC, make every figure fail.
-TEST(RasterExtremes, FiguresFailWithoutATarget) {
-    const HDC bad[] = {nullptr, reinterpret_cast<HDC>(GetStockObject(BLACK_PEN))};
-    for (HDC dc : bad) {
-        EXPECT_FALSE(Rectangle(dc, 0, 0, 5, 5));
-        EXPECT_FALSE(Ellipse(dc, 0, 0, 5, 5));
-        EXPECT_FALSE(RoundRect(dc, 0, 0, 5, 5, 2, 2));
-        EXPECT_FALSE(Pie(dc, 0, 0, 5, 5, 0, 0, 1, 1));
-        EXPECT_FALSE(Chord(dc, 0, 0, 5, 5, 0, 0, 1, 1));
-        EXPECT_FALSE(Arc(dc, 0, 0, 5, 5, 0, 0, 1, 1));
-    }
-    const HDC gone = CreateCompatibleDC(nullptr);
-    DeleteDC(gone);
-    EXPECT_FALSE(Ellipse(gone, 0, 0, 5, 5));
 }
 
 }  // namespace

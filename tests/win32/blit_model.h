@@ -1,0 +1,95 @@
+#pragma once
+// The blit tests' model: a patterned source, the nearest-pixel rule for one axis, the bytes a
+// target must hold after a blit, and the check of one StretchBlt against them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/win32/win32.h"
+#include "tests/win32/memory_dc.h"
+
+namespace win32::testing {
+
+inline constexpr uint8_t kCanary = 0xC5;
+
+// Source pixel (x, y): blue x, green y, red 0x99 (fourth byte 0x77 at 32 bpp).
+inline void pattern(MemoryDC& m) {
+    const int32_t bytes = m.bpp / 8;
+    for (int32_t y = 0; y < m.rows; ++y) {
+        for (int32_t x = 0; x < m.width; ++x) {
+            uint8_t* p = m.bits + size_t(y) * m.row_bytes + size_t(x) * bytes;
+            p[0] = uint8_t(x);
+            p[1] = uint8_t(y);
+            p[2] = 0x99;
+            if (bytes == 4) p[3] = 0x77;
+        }
+    }
+}
+
+// The source position of logical position l by plain division, the rule for one axis: the one
+// under l's centre, floor(((2l+1)S - 1) / 2D), when enlarging; when shrinking, for a column the
+// last of l's share rounded, floor(((2l+2)S - D) / 2D), for a row its start rounded,
+// floor((2lS + D) / 2D).
+inline int64_t nearest(int64_t l, int64_t S, int64_t D, bool rows) {
+    const __int128 numerator = S <= D ? __int128(2 * l + 1) * S - 1
+                               : rows ? __int128(2 * l) * S + D
+                                      : __int128(2 * l + 2) * S - D;
+    return int64_t(numerator / (2 * D));
+}
+
+// Source position that target position X takes, or false when the blit does not cover X.
+inline bool source_of(int64_t X, int64_t x, int64_t w, int64_t sx, int64_t sw, bool rows,
+                      int64_t& s) {
+    const int64_t D = w < 0 ? -w : w, S = sw < 0 ? -sw : sw;
+    if (D == 0 || S == 0) return false;
+    const int64_t l = w < 0 ? x - X : X - x;
+    if (l < 0 || l >= D) return false;
+    s = sx + (sw < 0 ? -1 : 1) * nearest(l, S, D, rows);
+    return true;
+}
+
+struct Blit {
+    int32_t x, y, w, h, sx, sy, sw, sh;
+};
+
+// The bytes a top-down target must hold after `b` from a patterned top-down source.
+inline std::vector<uint8_t> expected(const MemoryDC& dst, const MemoryDC& src, const Blit& b) {
+    std::vector<uint8_t> want(dst.size(), kCanary);
+    const int32_t db = dst.bpp / 8, sb = src.bpp / 8;
+    for (int32_t Y = 0; Y < dst.rows; ++Y) {
+        int64_t syy;
+        if (!source_of(Y, b.y, b.h, b.sy, b.sh, true, syy) || syy < 0 || syy >= src.rows) continue;
+        for (int32_t X = 0; X < dst.width; ++X) {
+            int64_t sxx;
+            if (!source_of(X, b.x, b.w, b.sx, b.sw, false, sxx) || sxx < 0 || sxx >= src.width) continue;
+            const uint8_t* p = src.bits + size_t(syy) * src.row_bytes + size_t(sxx) * sb;
+            uint8_t* q = &want[size_t(Y) * dst.row_bytes + size_t(X) * db];
+            std::memcpy(q, p, 3);
+            if (db == 4) q[3] = sb == 4 ? p[3] : 0;
+        }
+    }
+    return want;
+}
+
+// Index of the first byte that differs, or -1.
+inline ptrdiff_t first_difference(const std::vector<uint8_t>& want, const MemoryDC& got) {
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (want[i] != got.bits[i]) return ptrdiff_t(i);
+    }
+    return -1;
+}
+
+// In COLORONCOLOR mode a shrink drops the source pixels it passes over; the default mode
+// (BLACKONWHITE) would AND them together.
+inline void expect_stretch(MemoryDC& dst, MemoryDC& src, const Blit& b) {
+    dst.fill(kCanary);
+    SetStretchBltMode(dst.dc, COLORONCOLOR);
+    EXPECT_TRUE(StretchBlt(dst.dc, b.x, b.y, b.w, b.h, src.dc, b.sx, b.sy, b.sw, b.sh, SRCCOPY));
+    EXPECT_EQ(first_difference(expected(dst, src, b), dst), -1)
+        << "dst " << b.x << "," << b.y << " " << b.w << "x" << b.h << " src " << b.sx << ","
+        << b.sy << " " << b.sw << "x" << b.sh;
+}
+
+}  // namespace win32::testing

@@ -41,6 +41,11 @@ TComponent::~TComponent() {
 
 // ---- TTimer ----
 
+TimePoint next_due(TimePoint previous, TimePoint now, Clock::duration interval) {
+    const TimePoint due = previous + interval;
+    return due < now ? now + interval : due;
+}
+
 TTimer::TTimer() {
     timers().push_back(this);
     rearm();
@@ -79,10 +84,7 @@ void TTimer::fire() {
     // The handler may have freed the timer or re-armed it; then its own schedule stands.
     if (std::find(timers().begin(), timers().end(), this) == timers().end()) return;
     if (m_generation != generation) return;
-    const std::chrono::milliseconds interval(m_interval);
-    const TimePoint now = system::now();
-    m_due = scheduled + interval;
-    if (m_due < now) m_due = now + interval;
+    m_due = next_due(scheduled, system::now(), std::chrono::milliseconds(m_interval));
 }
 
 // ---- TControl ----

@@ -53,10 +53,14 @@ private:
     std::vector<std::unique_ptr<TComponent>> m_components;
 };
 
-// Fires OnTimer every Interval milliseconds while Enabled, Interval > 0 and OnTimer is set.
-// A tick is due Interval after the previous tick was due, so ticks do not drift; when a tick
-// ends after the next one was due, the next is set Interval after the late one ends, so missed
-// ticks are dropped rather than fired in a burst.
+// When a timer's next tick is due, the rule of every TTimer: `interval` after the tick that was
+// due at `previous`, so that ticks do not drift; when that time has passed by `now` (the tick
+// ended late), `interval` after `now`, so that missed ticks are dropped rather than fired in a
+// burst.
+TimePoint next_due(TimePoint previous, TimePoint now, Clock::duration interval);
+
+// Fires OnTimer every Interval milliseconds while Enabled, Interval > 0 and OnTimer is set,
+// due by next_due.
 class TTimer : public TComponent {
 public:
     TTimer();

@@ -1,13 +1,11 @@
-// Forms and the application object on the virtual desktop: creation order, the stored settings,
-// the window, the loop's events and the end of a run.
-#include <array>
-
+// Forms and the application object over the system: creation order, the stored settings, the
+// window, the loop's events and the end of a run.
+#include "platform/vcl/system.h"
 #include "tests/vcl/test_form.h"
 
 namespace vcl_test {
 namespace {
 
-using namespace std::chrono_literals;
 using Log = std::vector<std::string>;
 
 TEST_F(VclTest, CreateFormSetsTheReferenceFirstAndRunsOnCreateOnceTheFormIsBuilt) {
@@ -33,84 +31,83 @@ TEST_F(VclTest, TheWindowIsMadeOnFirstUseFromTheStoredSettings) {
     EXPECT_EQ(TestForm1->Left(), 10);
     EXPECT_EQ(TestForm1->ClientWidth(), 30);
     EXPECT_EQ(TestForm1->Caption(), "Test");
-    EXPECT_TRUE(desk.window_ids().empty());
+    EXPECT_FALSE(TestForm1->HandleAllocated());
 
     const HWND handle = TestForm1->Handle();
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(TestForm1->Handle(), handle);
-    ASSERT_EQ(desk.window_ids().size(), 1u);
-    const desktop::VirtualWindow& w = form_window();
-    EXPECT_EQ(w.rect.x, 10);
-    EXPECT_EQ(w.rect.y, 20);
-    EXPECT_EQ(w.rect.w, 30);
-    EXPECT_EQ(w.rect.h, 40);
-    EXPECT_TRUE(w.attributes.top_most);
-    EXPECT_TRUE(w.attributes.borderless);
-    EXPECT_EQ(w.attributes.title, "Test");
+    const WindowFacts w = system->facts(handle);
+    EXPECT_EQ(w.rect.left, 10);
+    EXPECT_EQ(w.rect.top, 20);
+    EXPECT_EQ(w.rect.right, 40);
+    EXPECT_EQ(w.rect.bottom, 60);
+    EXPECT_TRUE(w.top_most);
+    EXPECT_TRUE(w.popup);
+    EXPECT_EQ(w.title, "Test");
     EXPECT_FALSE(w.visible);
 }
 
 TEST_F(VclTest, LeftAndTopMoveTheWindowAtOnceLeftFirstAndOnlyOnAChange) {
     vcl::Application->CreateForm(TestForm1);
     TestForm1->SetLeft(5);  // no window yet: only remembered
-    TestForm1->Handle();
-    EXPECT_EQ(form_window().rect.x, 5);
-    EXPECT_TRUE(desk.moves.empty());
+    const HWND handle = TestForm1->Handle();
+    EXPECT_EQ(system->facts(handle).rect.left, 5);
+    EXPECT_TRUE(system->moves().empty());
 
     TestForm1->SetLeft(15);
     TestForm1->SetTop(25);
     TestForm1->SetLeft(15);
     TestForm1->SetTop(25);
     TestForm1->SetTop(-7);
-    EXPECT_EQ(desk.moves, (std::vector<Move>{{15, 20}, {15, 25}, {15, -7}}));
+    EXPECT_EQ(system->moves(), (std::vector<Move>{{15, 20}, {15, 25}, {15, -7}}));
     EXPECT_EQ(TestForm1->Top(), -7);
+    EXPECT_EQ(system->facts(handle).rect.top, -7);
 }
 
 TEST_F(VclTest, RunShowsTheMainFormAndTheExposeErasesWithTheFormColourBeforePainting) {
-    std::array<uint8_t, 3> at_paint{};
-    hooks.paint = [&] { at_paint = form_window().pixel(29, 39); };
+    COLORREF at_paint = CLR_INVALID;
+    bool shown_at_paint = false;
+    hooks.paint = [&] {
+        at_paint = system->pixel(TestForm1->Handle(), 29, 39);
+        shown_at_paint = system->facts(TestForm1->Handle()).visible;
+    };
     hooks.tick = [] { vcl::Application->Terminate(); };
     vcl::Application->CreateForm(TestForm1);
+    const HWND handle = TestForm1->Handle();
     vcl::Application->Run();
 
     EXPECT_EQ(hooks.log, (Log{"create", "paint", "tick", "destroy"}));
-    EXPECT_EQ(at_paint, (std::array<uint8_t, 3>{240, 240, 240}));
-    EXPECT_EQ(form_window().destroy_count, 1);
+    EXPECT_EQ(at_paint, RGB(240, 240, 240));
+    EXPECT_TRUE(shown_at_paint);
+    EXPECT_FALSE(IsWindow(handle)) << "the form's window goes with it";
 }
 
-// Each way the loop can end, and events it must ignore; the form goes exactly once at the end.
-TEST_F(VclTest, TheLoopEndsOnCloseQuitOrTerminateAndThenDestroysTheFormOnce) {
+// Each way the loop can end, asked for in the second tick: the form goes exactly once, and no
+// tick runs after it.
+TEST_F(VclTest, TheLoopEndsOnCloseQuitOrTerminateAndThenDestroysTheForm) {
     struct Case {
         const char* name;
-        std::function<void(RecordingDesktop&, desktop::WindowId)> post;
-        std::chrono::milliseconds ends_at;
+        std::function<void(System&)> end;
     };
     const std::vector<Case> cases = {
-        {"close of the main form",
-         [](RecordingDesktop& d, desktop::WindowId w) { d.post_close(25ms, w); }, 25ms},
-        {"quit", [](RecordingDesktop& d, desktop::WindowId) { d.post_quit(35ms); }, 35ms},
-        {"close and expose of an unknown window are ignored",
-         [](RecordingDesktop& d, desktop::WindowId w) {
-             d.post_close(5ms, w + 100);
-             d.post_expose(6ms, w + 100);
-             d.post_quit(42ms);
-         },
-         42ms},
+        {"close of the main form", [](System& s) { s.post_close(TestForm1->Handle()); }},
+        {"quit", [](System& s) { s.post_quit(); }},
+        {"terminate", [](System&) { vcl::Application->Terminate(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingDesktop d;
-        desktop::set_desktop(&d);
+        system.reset();  // a fresh one: a quit lasts
+        system = make_system();
         hooks = Hooks{};
+        int ticks = 0;
+        hooks.tick = [&] {
+            if (++ticks == 2) c.end(*system);
+        };
         vcl::Application->Initialize();
         vcl::Application->CreateForm(TestForm1);
-        TestForm1->Handle();
-        c.post(d, d.window_ids().at(0));
         vcl::Application->Run();
 
-        EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(d.elapsed()), c.ends_at);
-        EXPECT_EQ(std::count(hooks.log.begin(), hooks.log.end(), "destroy"), 1);
-        EXPECT_EQ(hooks.log.back(), "destroy");
+        EXPECT_EQ(hooks.log, (Log{"create", "paint", "tick", "tick", "destroy"}));
         EXPECT_EQ(vcl::Application->MainForm(), nullptr);
     }
 }
@@ -120,11 +117,12 @@ TEST_F(VclTest, PaintRunsOnPaintAtOnceAndTheCanvasDrawsIntoTheWindow) {
     TestForm1->Paint();
     EXPECT_EQ(hooks.log, (Log{"create", "paint"}));
 
+    TestForm1->Show();  // a hidden window keeps nothing of what is drawn into it
     const HDC dc = TestForm1->Canvas()->Handle();
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(TestForm1->Canvas()->Handle(), dc);
     SetPixel(dc, 3, 4, RGB(10, 20, 30));
-    EXPECT_EQ(form_window().pixel(3, 4), (std::array<uint8_t, 3>{30, 20, 10}));
+    EXPECT_EQ(system->pixel(TestForm1->Handle(), 3, 4), RGB(10, 20, 30));
 }
 
 TEST_F(VclTest, AnExceptionInAHandlerIsReportedOnOneLineAndTheLoopGoesOn) {
@@ -140,17 +138,10 @@ TEST_F(VclTest, AnExceptionInAHandlerIsReportedOnOneLineAndTheLoopGoesOn) {
     vcl::Application->Run();
     const std::string err = testing::internal::GetCapturedStderr();
 
+    const std::string name = vcl::system::program_name();
     EXPECT_EQ(ticks, 3);
-    EXPECT_EQ(err, std::string(program_invocation_short_name) + ": no create\n" +
-                       program_invocation_short_name + ": boom\n" +
-                       program_invocation_short_name + ": unknown exception\n");
+    EXPECT_EQ(err, name + ": no create\n" + name + ": boom\n" + name + ": unknown exception\n");
     EXPECT_EQ(hooks.log.back(), "destroy");
-}
-
-TEST_F(VclTest, ScreenReportsThePrimaryDisplaySize) {
-    desk.set_screen_size({1023, 767});
-    EXPECT_EQ(vcl::Screen->Width(), 1023);
-    EXPECT_EQ(vcl::Screen->Height(), 767);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #pragma once
 // A small form for the application-layer tests: its handlers log their runs and call what the
-// test put into `hooks`; the desktop it runs on records every window move.
+// test put into `hooks`. The fixture reaches the system the loop runs on through `System`: the
+// virtual desktop on Linux, real USER on Windows.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/desktop/virtual/virtual_desktop.h"
 #include "platform/vcl/vcl.h"
 
 namespace vcl_test {
@@ -63,37 +64,41 @@ struct Move {
     bool operator==(const Move&) const = default;
 };
 
-class RecordingDesktop : public desktop::VirtualDesktop {
-public:
-    void move_window(desktop::WindowId window, int32_t x, int32_t y) override {
-        moves.push_back(Move{x, y});
-        VirtualDesktop::move_window(window, x, y);
-    }
-    std::vector<Move> moves;
+// What the system shows of a window.
+struct WindowFacts {
+    RECT rect{};
+    bool top_most = false, popup = false, visible = false;
+    std::string title;
 };
+
+// The system under the loop, as the tests see it.
+class System {
+public:
+    virtual ~System() = default;
+    virtual WindowFacts facts(HWND window) = 0;
+    // Every move of a window asked of the system since this object was made.
+    virtual std::vector<Move> moves() = 0;
+    // Events the loop takes before any later tick.
+    virtual void post_close(HWND window) = 0;
+    virtual void post_quit() = 0;
+    virtual COLORREF pixel(HWND window, int32_t x, int32_t y) = 0;
+};
+
+// Made for each test, in the file named for the system.
+std::unique_ptr<System> make_system();
 
 class VclTest : public ::testing::Test {
 protected:
     void SetUp() override {
         hooks = Hooks{};
         TestForm1 = nullptr;
-        desktop::set_desktop(&desk);
         vcl::Application->Initialize();
     }
     void TearDown() override {
         vcl::Application->Initialize();  // takes apart what a test left behind
-        desktop::set_desktop(nullptr);
-    }
-    // Virtual time since the desktop started.
-    std::chrono::milliseconds elapsed() {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(desk.elapsed());
-    }
-    const desktop::VirtualWindow& form_window() {
-        const desktop::VirtualWindow* w = desk.window(desk.window_ids().at(0));
-        return *w;
     }
 
-    RecordingDesktop desk;
+    std::unique_ptr<System> system = make_system();
 };
 
 }  // namespace vcl_test

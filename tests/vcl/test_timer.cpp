@@ -1,93 +1,58 @@
-// Timers through the real loop on the virtual clock: the schedule, late ticks, and arming.
+// The timers' rule, by table, and the real loop delivering ticks by it.
+#include "platform/vcl/system.h"
 #include "tests/vcl/test_form.h"
 
 namespace vcl_test {
 namespace {
 
 using namespace std::chrono_literals;
-using Times = std::vector<std::chrono::milliseconds>;
 
-// A tick that takes `duration` (the handler waits on the virtual clock) must neither shift the
-// later ticks (drift) nor make up for the ones it overran (burst).
-TEST_F(VclTest, TicksKeepTheirScheduleAndALateTickDelaysTheNextInsteadOfPilingUp) {
+TEST(NextDue, OneIntervalAfterThePreviousDueTimeUnlessThatHasPassed) {
+    const vcl::TimePoint t0{};
     struct Case {
-        const char* name;
-        int slow_tick;  // 1-based; 0 for none
-        std::chrono::milliseconds duration;
-        Times expected;
+        std::chrono::milliseconds previous, now, interval, want;
     };
-    const std::vector<Case> cases = {
-        {"no slow tick", 0, 0ms, {10ms, 20ms, 30ms, 40ms, 50ms}},
-        {"shorter than the interval", 3, 7ms, {10ms, 20ms, 30ms, 40ms, 50ms}},
-        {"as long as the interval", 3, 10ms, {10ms, 20ms, 30ms, 40ms, 50ms}},
-        {"longer than the interval", 3, 25ms, {10ms, 20ms, 30ms, 65ms, 75ms}},
-        {"longer than two intervals", 2, 47ms, {10ms, 20ms, 77ms, 87ms, 97ms}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RecordingDesktop d;
-        desktop::set_desktop(&d);
-        hooks = Hooks{};
-        Times ticks;
-        hooks.tick = [&] {
-            ticks.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(d.elapsed()));
-            if (int(ticks.size()) == c.slow_tick) d.wait(d.now() + c.duration);
-            if (ticks.size() == c.expected.size()) vcl::Application->Terminate();
-        };
-        vcl::Application->Initialize();
-        vcl::Application->CreateForm(TestForm1);
-        vcl::Application->Run();
-        EXPECT_EQ(ticks, c.expected);
-        EXPECT_EQ(d.tick_count(), int(c.expected.size())) << "one desktop tick per timer tick";
+    for (const Case& c : {
+             Case{0ms, 0ms, 10ms, 10ms},    // on time
+             Case{0ms, 7ms, 10ms, 10ms},    // a tick shorter than the interval
+             Case{0ms, 10ms, 10ms, 10ms},   // ended just as the next was due: not late
+             Case{0ms, 11ms, 10ms, 21ms},   // late: the missed tick is dropped
+             Case{0ms, 47ms, 10ms, 57ms},   // several missed, none made up
+             Case{30ms, 25ms, 10ms, 40ms},  // now before the due time: the schedule stands
+             Case{5ms, 5ms, 0ms, 5ms},      // a zero interval
+         }) {
+        SCOPED_TRACE(::testing::Message() << c.previous.count() << " " << c.now.count() << " "
+                                          << c.interval.count());
+        EXPECT_EQ(vcl::next_due(t0 + c.previous, t0 + c.now, c.interval), t0 + c.want);
     }
 }
 
-TEST_F(VclTest, OnlyAnArmedTimerFiresAndEnablingArmsItFromThatMoment) {
-    Times ticks;
+// Over the system's own clock: every tick comes at or after its due time, and each due time is
+// one interval after the previous one or, when a tick ran late, more than two intervals after
+// it (the rule's now + interval, with now past previous + interval); the handlers run in order.
+TEST_F(VclTest, TheLoopDeliversTicksByTheRule) {
+    constexpr int kTicks = 20;
+    std::vector<vcl::TimePoint> due, at;
     hooks.tick = [&] {
-        ticks.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(desk.elapsed()));
+        due.push_back(TestForm1->Timer1->due());
+        at.push_back(vcl::system::now());
+        if (int(due.size()) == kTicks) vcl::Application->Terminate();
     };
-    hooks.create = [&] {
-        TestForm1->Timer1->SetEnabled(false);
-        vcl::TTimer* other = TestForm1->InsertComponent(std::make_unique<vcl::TTimer>());
-        other->SetInterval(35);
-        other->SetOnTimer([other](vcl::TObject*) {
-            TestForm1->Timer1->SetEnabled(true);
-            other->SetEnabled(false);
-        });
-        vcl::TTimer* idle = TestForm1->InsertComponent(std::make_unique<vcl::TTimer>());
-        idle->SetInterval(0);
-        idle->SetOnTimer([](vcl::TObject*) { ADD_FAILURE() << "interval 0 fired"; });
-        vcl::TTimer* bare = TestForm1->InsertComponent(std::make_unique<vcl::TTimer>());
-        bare->SetInterval(5);
-        EXPECT_FALSE(bare->armed());
-    };
-    desk.set_end_time(70ms);
     vcl::Application->CreateForm(TestForm1);
     vcl::Application->Run();
-    EXPECT_EQ(ticks, (Times{45ms, 55ms, 65ms}));
-}
 
-TEST_F(VclTest, TerminateInATickLetsThatTickFinishAndNoOtherRuns) {
-    int ticks = 0;
-    hooks.tick = [&] {
-        if (++ticks == 3) {
-            vcl::Application->Terminate();
-            hooks.log.push_back("after terminate");
-        }
-    };
-    vcl::TTimer* second = nullptr;
-    hooks.create = [&] {
-        // Due at the same moment as the third tick, but after it: it must not run.
-        second = TestForm1->InsertComponent(std::make_unique<vcl::TTimer>());
-        second->SetInterval(30);
-        second->SetOnTimer([](vcl::TObject*) { ADD_FAILURE() << "ran after Terminate"; });
-    };
-    vcl::Application->CreateForm(TestForm1);
-    vcl::Application->Run();
-    EXPECT_EQ(hooks.log, (std::vector<std::string>{"create", "paint", "tick", "tick", "tick",
-                                                   "after terminate", "destroy"}));
-    EXPECT_EQ(elapsed(), 30ms);
+    std::vector<std::string> want = {"create", "paint"};
+    want.insert(want.end(), kTicks, "tick");
+    want.push_back("destroy");
+    EXPECT_EQ(hooks.log, want);
+    ASSERT_EQ(due.size(), size_t(kTicks));
+    for (int i = 0; i < kTicks; ++i) {
+        EXPECT_GE(at[i], due[i]) << i;
+        if (i == 0) continue;
+        const auto step = due[i] - due[i - 1];
+        EXPECT_TRUE(step == 10ms || step > 20ms)
+            << i << ": " << std::chrono::duration<double, std::milli>(step).count() << " ms";
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,12 +104,26 @@ Picture changed_screen(Point at, uint8_t shade) {
     return p;
 }
 
+// A small block drawn on the root at `at`, as another client would: damage only there.
+void mark(XConnection& painter, Point at, uint32_t colour) {
+    const xcb_gcontext_t gc = xcb_generate_id(painter.c);
+    xcb_create_gc(painter.c, gc, painter.root(), XCB_GC_FOREGROUND, &colour);
+    const xcb_rectangle_t r{int16_t(at.x), int16_t(at.y), 4, 4};
+    xcb_poly_fill_rectangle(painter.c, painter.root(), gc, 1, &r);
+    xcb_free_gc(painter.c, gc);
+    test_support::owned(
+        xcb_get_input_focus_reply(painter.c, xcb_get_input_focus(painter.c), nullptr));
+}
+
 struct Step {
     const char* what;
     int ticks;
     Point move;             // added to the pointer before each tick
     int screen_changes = 0;  // of these ticks, how many first change the screen under the lens
     int32_t hold_vk = 0;     // a zoom key held through the step
+    // Before the first tick: the pointer goes here, and a block is drawn this far from it.
+    std::optional<Point> jump = {};
+    std::optional<Point> mark_at = {};
 };
 
 class X11Unchanged : public ::testing::TestWithParam<bool> {};
@@ -138,8 +153,14 @@ TEST_P(X11Unchanged, ShowsWhatADesktopThatSkipsNothingShows) {
         {"F12 held, pointer still", 5, {0, 0}, 0, kVkF12},
         {"released", 3, {0, 0}},
         {"F11 held, pointer moving", 5, {-5, 2}, 0, kVkF11},
+        // Outside the square read, close enough to be in what a read took round it; moving
+        // on, the square takes it in.
+        {"a change beside the square, then moving over it", 5, {7, 3}, 0, 0, {}, Point{24, 6}},
+        {"moving off the top left corner", 4, {-3, -2}, 0, 0, Point{12, 9}},
+        {"a change by the corner, moving back over it", 5, {4, 3}, 0, 0, {}, Point{20, 14}},
         {"still at the end", 4, {0, 0}},
     };
+    XConnection painter(server.display());
     uint8_t shade = 0;
     for (const Step& step : script) {
         SCOPED_TRACE(step.what);
@@ -147,6 +168,13 @@ TEST_P(X11Unchanged, ShowsWhatADesktopThatSkipsNothingShows) {
                                 : step.hold_vk == kVkF11 ? test_support::kKeyF11
                                                          : 0;
         if (keysym) client.key(keysym, true);
+        if (step.jump) {
+            pointer = *step.jump;
+            client.move_pointer(pointer.x, pointer.y);
+        }
+        if (step.mark_at)
+            mark(painter, {pointer.x + step.mark_at->x, pointer.y + step.mark_at->y},
+                 0x804000u | (shade += 40));
         for (int t = 0; t < step.ticks; ++t) {
             SCOPED_TRACE("tick " + std::to_string(t));
             pointer = Point{pointer.x + step.move.x, pointer.y + step.move.y};

@@ -84,7 +84,9 @@ void ImageTransport::release(Segment& s) {
     s = Segment{};
 }
 
-bool ImageTransport::read(Rect r, uint8_t* out, ptrdiff_t stride, uint32_t& sequence) {
+bool ImageTransport::read(Rect r, uint32_t& sequence) {
+    m_read_pixels = nullptr;
+    m_read_reply.reset();
     const size_t bytes = size_t(r.w) * size_t(r.h) * 4;
     if (ensure(m_read, bytes)) {
         const xcb_shm_get_image_cookie_t cookie =
@@ -95,28 +97,29 @@ bool ImageTransport::read(Rect r, uint8_t* out, ptrdiff_t stride, uint32_t& sequ
         check_connection(m_c);
         if (!reply) return false;
         std::free(reply);
-        m_put_in_flight = false;
-        for (int32_t y = 0; y < r.h; ++y)
-            bgrx_to_bgr(m_read.addr + size_t(y) * size_t(r.w) * 4, out + ptrdiff_t(y) * stride,
-                        r.w);
-        return true;
+        m_read_pixels = m_read.addr;
+    } else {
+        const xcb_get_image_cookie_t cookie =
+            xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root, int16_t(r.x),
+                          int16_t(r.y), uint16_t(r.w), uint16_t(r.h), ~0u);
+        sequence = cookie.sequence;
+        m_read_reply.reset(xcb_get_image_reply(m_c, cookie, nullptr));
+        check_connection(m_c);
+        if (!m_read_reply) return false;
+        if (size_t(xcb_get_image_data_length(m_read_reply.get())) >= bytes)
+            m_read_pixels = xcb_get_image_data(m_read_reply.get());
     }
-    const xcb_get_image_cookie_t cookie =
-        xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root, int16_t(r.x), int16_t(r.y),
-                      uint16_t(r.w), uint16_t(r.h), ~0u);
-    sequence = cookie.sequence;
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(m_c, cookie, nullptr);
-    check_connection(m_c);
-    if (!reply) return false;
     m_put_in_flight = false;
-    const bool complete = size_t(xcb_get_image_data_length(reply)) >= bytes;
-    if (complete) {
-        const uint8_t* data = xcb_get_image_data(reply);
-        for (int32_t y = 0; y < r.h; ++y)
-            bgrx_to_bgr(data + size_t(y) * size_t(r.w) * 4, out + ptrdiff_t(y) * stride, r.w);
-    }
-    std::free(reply);
-    return complete;
+    m_read_rect = r;
+    return m_read_pixels != nullptr;
+}
+
+void ImageTransport::copy_read(Rect part, uint8_t* out, ptrdiff_t stride) const {
+    const size_t row = size_t(m_read_rect.w) * 4;
+    const uint8_t* in = m_read_pixels + size_t(part.y - m_read_rect.y) * row +
+                        size_t(part.x - m_read_rect.x) * 4;
+    for (int32_t y = 0; y < part.h; ++y)
+        bgrx_to_bgr(in + size_t(y) * row, out + ptrdiff_t(y) * stride, part.w);
 }
 
 void ImageTransport::put(xcb_window_t window, xcb_gcontext_t gc, const uint8_t* bgr,

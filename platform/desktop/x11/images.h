@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/desktop/desktop.h"
 
@@ -20,10 +22,12 @@ public:
 
     bool uses_shm() const { return m_shm; }
 
-    // Reads root rectangle `r`, which must lie inside the root window, as BGR rows, and gives
-    // the sequence number of the request that read it. False if the server refused (the caller
-    // blackens the rectangle).
-    bool read(Rect r, uint8_t* out, ptrdiff_t stride, uint32_t& sequence);
+    // Reads root rectangle `r`, which must lie inside the root window, and gives the sequence
+    // number of the request that read it. False if the server refused (the caller blackens it).
+    // The pixels are held until the next read.
+    bool read(Rect r, uint32_t& sequence);
+    // Copies `part` (root coordinates, inside the rectangle last read) as BGR rows.
+    void copy_read(Rect part, uint8_t* out, ptrdiff_t stride) const;
     // Puts `area` of the BGR picture `bgr` (window coordinates) at the same place in `window`.
     void put(xcb_window_t window, xcb_gcontext_t gc, const uint8_t* bgr, ptrdiff_t stride,
              Rect area);
@@ -44,6 +48,10 @@ private:
     bool m_shm = false;
     Segment m_read;
     Segment m_put;
+    // The last read: its rectangle and pixels (BGRX rows of its width), in m_read or a reply.
+    Rect m_read_rect;
+    const uint8_t* m_read_pixels = nullptr;
+    std::unique_ptr<xcb_get_image_reply_t, void (*)(void*)> m_read_reply{nullptr, std::free};
     // The server may still be reading the put segment until a later reply proves it done.
     bool m_put_in_flight = false;
 };

@@ -2,14 +2,18 @@
 
 #include <xcb/damage.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/desktop/x11/connection.h"
 
 namespace desktop::x11 {
 
 namespace {
+
+// Pixels read round the asked rectangle on each side: a pointer moving a few pixels a tick
+// stays inside for several ticks, while the read stays clear of a window beside the square.
+constexpr int32_t kMargin = 32;
 
 bool overlaps(const xcb_rectangle_t& a, Rect b) {
     return a.x < int64_t{b.x} + b.w && b.x < int32_t{a.x} + a.width && a.y < int64_t{b.y} + b.h &&
@@ -43,21 +47,21 @@ bool ScreenCache::handle(const xcb_generic_event_t* e) {
     return true;
 }
 
-bool ScreenCache::fetch(Rect r, uint8_t* out, ptrdiff_t stride) const {
-    if (!m_valid || r.x != m_rect.x || r.y != m_rect.y || r.w != m_rect.w || r.h != m_rect.h)
-        return false;
-    const size_t row = size_t(r.w) * 3;
-    for (int32_t y = 0; y < r.h; ++y)
-        std::memcpy(out + ptrdiff_t(y) * stride, m_pixels.data() + size_t(y) * row, row);
-    return true;
+bool ScreenCache::holds(Rect r) const {
+    return m_valid && r.x >= m_rect.x && r.y >= m_rect.y &&
+           int64_t{r.x} + r.w <= int64_t{m_rect.x} + m_rect.w &&
+           int64_t{r.y} + r.h <= int64_t{m_rect.y} + m_rect.h;
 }
 
-void ScreenCache::keep(Rect r, const uint8_t* pixels, ptrdiff_t stride, uint32_t sequence) {
+Rect ScreenCache::to_read(Rect r, int32_t w, int32_t h) const {
+    if (!m_watching) return r;
+    const int32_t x0 = std::max(r.x - kMargin, 0), y0 = std::max(r.y - kMargin, 0);
+    const int32_t x1 = std::min(r.x + r.w + kMargin, w), y1 = std::min(r.y + r.h + kMargin, h);
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void ScreenCache::read(Rect r, uint32_t sequence) {
     if (!m_watching) return;
-    const size_t row = size_t(r.w) * 3;
-    m_pixels.resize(row * size_t(r.h));
-    for (int32_t y = 0; y < r.h; ++y)
-        std::memcpy(m_pixels.data() + size_t(y) * row, pixels + ptrdiff_t(y) * stride, row);
     m_rect = r;
     m_sequence = sequence;
     m_valid = true;

@@ -1,11 +1,11 @@
 #pragma once
-// The last screen read, kept while DAMAGE on the root window reports nothing drawn over it, so
-// that reading the same rectangle again needs no request.
+// What the last screen read holds, and whether it still holds it: while DAMAGE on the root
+// window reports nothing drawn over the rectangle read, any part of it can be served again
+// without a request. A read takes a margin round what was asked, so that a pointer that moves a
+// few pixels still finds its square inside.
 #include <xcb/xcb.h>
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "platform/desktop/desktop.h"
 
@@ -13,17 +13,19 @@ namespace desktop::x11 {
 
 class ScreenCache {
 public:
-    // Watches the root when `enabled` and the server has DAMAGE; otherwise keeps nothing, so
+    // Watches the root when `enabled` and the server has DAMAGE; otherwise holds nothing, so
     // that every read goes to the server.
     ScreenCache(xcb_connection_t* c, xcb_window_t root, bool enabled);
 
     // Takes a damage notice; false for every other event.
     bool handle(const xcb_generic_event_t* e);
-    // Copies root rectangle `r` as BGR rows into `out` if it is the one last kept and nothing has
-    // been drawn over it since; false otherwise.
-    bool fetch(Rect r, uint8_t* out, ptrdiff_t stride) const;
-    // Keeps the BGR rows `pixels` that the request with this sequence number read of `r`.
-    void keep(Rect r, const uint8_t* pixels, ptrdiff_t stride, uint32_t sequence);
+    // Root rectangle `r` lies inside the last read and nothing has been drawn over that since.
+    bool holds(Rect r) const;
+    // What to read for `r` (inside the w x h root): `r` with the margin, cut to the root, when
+    // watching; `r` alone otherwise.
+    Rect to_read(Rect r, int32_t w, int32_t h) const;
+    // The request with this sequence number read `r`.
+    void read(Rect r, uint32_t sequence);
     void forget();
 
 private:
@@ -32,7 +34,6 @@ private:
     bool m_valid = false;
     Rect m_rect;
     uint32_t m_sequence = 0;
-    std::vector<uint8_t> m_pixels;
 };
 
 }  // namespace desktop::x11

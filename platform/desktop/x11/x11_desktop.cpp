@@ -398,14 +398,21 @@ void X11Desktop::read_screen(Rect r, uint8_t* pixels, ptrdiff_t stride) {
         // Inside the buffer, so the differences fit.
         keep = Rect{int32_t(int64_t{on_screen.x} - r.x), int32_t(int64_t{on_screen.y} - r.y),
                     on_screen.w, on_screen.h};
-        uint8_t* out = pixels + ptrdiff_t(keep.y) * stride + ptrdiff_t(keep.x) * 3;
-        if (!m->screen_cache->fetch(on_screen, out, stride)) {
+        // Damage that came in with an answer of this tick is not yet taken.
+        m->drain_events(false);
+        if (!m->screen_cache->holds(on_screen)) {
+            m->screen_cache->forget();
+            const Rect wanted =
+                m->screen_cache->to_read(on_screen, m->root_size.w, m->root_size.h);
             uint32_t sequence = 0;
-            if (m->images->read(on_screen, out, stride, sequence))
-                m->screen_cache->keep(on_screen, out, stride, sequence);
+            if (m->images->read(wanted, sequence))
+                m->screen_cache->read(wanted, sequence);
             else
                 keep = Rect{};
         }
+        if (keep.w > 0)
+            m->images->copy_read(
+                on_screen, pixels + ptrdiff_t(keep.y) * stride + ptrdiff_t(keep.x) * 3, stride);
     }
     blacken_outside(pixels, stride, r.w, r.h, keep);
 }

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# differential.sh GENERATOR REPLAY WINDOWS_BUILD WORKDIR FIGURES TEXTS [SEED]
+# differential.sh GENERATOR REPLAY WINDOWS_BUILD WORKDIR FIGURES TEXTS [SEED [KNOWN]]
 # Generates FIGURES figure cases and TEXTS text cases from SEED (default 1), records them from the
 # system's GDI with WINDOWS_BUILD's recorder under Wine (one process for the whole batch), replays
 # them through our layer with REPLAY and compares. Prints one line per differing case (its name
 # holds its seed), the figures per figure kind and pen width of the one-figure cases, and
-# "N passed, M failed"; fails if any case differs. Everything lands in WORKDIR.
+# "N passed, M failed". Everything lands in WORKDIR.
+# Without KNOWN it fails if any case differs. KNOWN names the file listing the cases known to
+# differ still: then it fails if any other case differs (a regression) or a listed one matches
+# (take it off the list); MAGNIFIER_UPDATE_KNOWN=1 rewrites the list from this run.
 set -euo pipefail
 [ $# -ge 6 ] || { echo "usage: $0 GENERATOR REPLAY WINDOWS_BUILD WORKDIR FIGURES TEXTS [SEED]" >&2; exit 2; }
 generator=$(realpath "$1") replay=$(realpath "$2") windows=$(realpath "$3") work=$4
-figures=$5 texts=$6 seed=${7:-1}
+figures=$5 texts=$6 seed=${7:-1} known=${8:+$(realpath "$8")}
 # The same TrueType file on both sides: loaded privately by the recorder, found by its family
 # name by our layer.
 font_file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
@@ -75,4 +78,12 @@ awk -v results=replay.out '
 all=$(grep -c . cases.txt)
 failed=$(grep -c . differing.out || true)
 echo "$((all - failed)) passed, $failed failed"
-[ "$failed" -eq 0 ]
+[ -n "$known" ] || [ "$failed" -eq 0 ]
+[ -n "$known" ] || exit 0
+cut -d: -f1 differing.out | LC_ALL=C sort >differing.names
+[ "${MAGNIFIER_UPDATE_KNOWN:-}" = 1 ] && cp differing.names "$known"
+new=$(LC_ALL=C comm -13 "$known" differing.names | tr '\n' ' ')
+fixed=$(LC_ALL=C comm -23 "$known" differing.names | tr '\n' ' ')
+[ -z "$new" ] || echo "differ, and are not known to: $new"
+[ -z "$fixed" ] || echo "match now (take them off $known): $fixed"
+[ -z "$new$fixed" ]

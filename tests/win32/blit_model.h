@@ -28,15 +28,19 @@ inline void pattern(MemoryDC& m) {
     }
 }
 
-// The source position of logical position l by plain division, the rule for one axis: the one
-// under l's centre, floor(((2l+1)S - 1) / 2D), when enlarging; when shrinking, for a column the
-// last of l's share rounded, floor(((2l+2)S - D) / 2D), for a row its start rounded,
-// floor((2lS + D) / 2D).
+// The source position of logical position l, the rule for one axis, computed apart from the
+// layer's stepping: enlarging, the one under l's centre, floor(((2l+1)S - 1) / 2D); shrinking,
+// for a column the last of l's share rounded, floor(((2l+2)S - D) / 2D), for a row its start
+// rounded, floor((2lS + D) / 2D).
 inline int64_t nearest(int64_t l, int64_t S, int64_t D, bool rows) {
-    const __int128 numerator = S <= D ? __int128(2 * l + 1) * S - 1
-                               : rows ? __int128(2 * l) * S + D
-                                      : __int128(2 * l + 2) * S - D;
-    return int64_t(numerator / (2 * D));
+    int64_t c = 1, b = -1;  // the numerator is (2l + c)S + b
+    if (S > D) {
+        c = rows ? 0 : 2;
+        b = rows ? D : -D;
+    }
+    // Taken apart as 2(lS) + cS + b with lS = qD + r, so that no step needs more than 64 bits.
+    const int64_t q = l * S / D, r = l * S % D;
+    return q + (2 * r + c * S + b) / (2 * D);
 }
 
 // Source position that target position X takes, or false when the blit does not cover X.

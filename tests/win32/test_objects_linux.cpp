@@ -33,13 +33,18 @@ TEST(Objects, StockFontAndBitmapAreTheDefaultsOfEveryDC) {
 }
 
 // Beyond the failures both systems share: a DC is no object to DeleteObject (Windows deletes
-// it), and a bad DC's text colour and character extra read as the documented failure values
+// it), a forged handle of our own form is refused, and a bad DC's text colour and character extra read as the documented failure values
 // (Wine's read 0 and 0x8000000).
 TEST(Objects, BadHandlesFailWhereWindowsIsLenient) {
     win32::testing::MemoryDC real(4, -4);
     HGDIOBJ dc_as_object = reinterpret_cast<HGDIOBJ>(real.dc);
-    EXPECT_FALSE(DeleteObject(dc_as_object));
-    EXPECT_EQ(SelectObject(real.dc, dc_as_object), nullptr);
+    // Our handles' tag and kind bits, but a slot that does not exist.
+    HGDIOBJ forged = reinterpret_cast<HGDIOBJ>(uintptr_t{0x00000001FFFFFF28ull});
+    for (HGDIOBJ bad : {dc_as_object, forged}) {
+        EXPECT_FALSE(DeleteObject(bad));
+        EXPECT_EQ(SelectObject(real.dc, bad), nullptr);
+        EXPECT_EQ(win32::detail::pen(bad), nullptr);
+    }
     HDC stale_dc = CreateCompatibleDC(nullptr);
     DeleteDC(stale_dc);
     for (HDC bad : {HDC{nullptr}, stale_dc, reinterpret_cast<HDC>(uintptr_t{0x12345678}),

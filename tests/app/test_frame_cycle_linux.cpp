@@ -2,7 +2,7 @@
 // and what the form gives back at the end.
 #include <string>
 
-#include "tests/app/app_fixture.h"
+#include "tests/app/app_fixture_linux.h"
 
 namespace app_test {
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/unit1.h"
+#include "tests/app/module_state.h"
 #include "platform/desktop/virtual/virtual_desktop.h"
 #include "platform/vcl/vcl.h"
 
@@ -59,11 +60,7 @@ inline bool overlay_pixel(int32_t x, int32_t y, int32_t zoom) {
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Form1 = nullptr;
-        Zoom = HoldCount = MouseX = MouseY = HalfScreenW = HalfScreenH = CellSize = CentreBlue = 0;
-        Readout.clear();
-        Surface.reset();
-        ScreenDC = nullptr;
+        reset_module_state();
         desktop::set_desktop(&desk);
         vcl::Application->Initialize();
     }

@@ -1,7 +1,7 @@
 // The magnified picture: the window shows the source square around the cursor stretched to
 // 150 x 150 by the platform's mapping, with whatever lies off the screen black (the overlay's
 // pixels are checked on their own).
-#include "tests/app/app_fixture.h"
+#include "tests/app/app_fixture_linux.h"
 
 namespace app_test {
 namespace {

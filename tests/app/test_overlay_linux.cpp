@@ -1,6 +1,6 @@
 // The overlay on every frame: the readout of the pixel up and left of the cursor, the centre
 // cell sized to one magnified screen pixel, and the grey border.
-#include "tests/app/app_fixture.h"
+#include "tests/app/app_fixture_linux.h"
 
 namespace app_test {
 namespace {

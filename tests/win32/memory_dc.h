@@ -18,6 +18,13 @@ inline BITMAPINFO dib_info(int32_t width, int32_t height, WORD bpp) {
     return info;
 }
 
+// A fresh 24 bpp DIB section, selected nowhere.
+inline HBITMAP make_bitmap(int32_t w, int32_t h) {
+    const BITMAPINFO info = dib_info(w, h, 24);
+    void* bits = nullptr;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
 // The 1 x 1 bitmap every new memory DC holds (a stock object with no public index).
 inline HGDIOBJ initial_bitmap() {
     HDC dc = CreateCompatibleDC(nullptr);

@@ -11,15 +11,7 @@ using win32::testing::brush_facts;
 using win32::testing::live_objects;
 using win32::testing::objects_changed_by;
 using win32::testing::pen_facts;
-using win32::testing::dib_info;
-
-HBITMAP make_bitmap(int32_t w, int32_t h) {
-    const BITMAPINFO info = dib_info(w, h, 24);
-    void* bits = nullptr;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-}
-
-
+using win32::testing::make_bitmap;
 
 TEST(Objects, StockPensAndBrushesHaveTheirDocumentedValues) {
     struct Case {
@@ -112,7 +104,6 @@ TEST(Objects, BadHandlesAreRejectedByEveryCallFamily) {
     EXPECT_EQ(GetCurrentObject(real.dc, OBJ_PEN), GetStockObject(BLACK_PEN));
 }
 
-
 TEST(Objects, SelectReturnsThePreviousObjectOfItsType) {
     win32::testing::MemoryDC m(2, -2);
     EXPECT_EQ(GetCurrentObject(m.dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
@@ -138,8 +129,5 @@ TEST(Objects, BitmapLivesInOneDCOnly) {
     DeleteDC(other);
     EXPECT_EQ(SelectObject(m.dc, m.bitmap), win32::testing::initial_bitmap());
 }
-
-
-
 
 }  // namespace

@@ -9,13 +9,7 @@
 namespace {
 
 using win32::live_object_count;
-using win32::testing::dib_info;
-
-HBITMAP make_bitmap(int32_t w, int32_t h) {
-    const BITMAPINFO info = dib_info(w, h, 24);
-    void* bits = nullptr;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-}
+using win32::testing::make_bitmap;
 
 TEST(Objects, StockFontAndBitmapAreTheDefaultsOfEveryDC) {
     const auto* font = win32::detail::font(GetStockObject(SYSTEM_FONT));

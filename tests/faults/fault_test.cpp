@@ -46,6 +46,17 @@ struct Running {
     }
 };
 
+// The program puts only pictures that differ from what its window shows, so frames are counted
+// with the pointer moving: for `d`, a pixel to the right every 5 ms from `from`, then back there.
+void keep_moving(test_support::XClient& x, desktop::Point from, std::chrono::milliseconds d) {
+    const Clock::time_point end = Clock::now() + d;
+    for (int32_t i = 1; Clock::now() < end; ++i) {
+        x.move_pointer(from.x + i % 20, from.y);
+        std::this_thread::sleep_for(5ms);
+    }
+    x.move_pointer(from.x, from.y);
+}
+
 int count_lines(const std::string& text) {
     int n = 0;
     for (char c : text) n += c == '\n';
@@ -143,11 +154,11 @@ TEST(Faults, ScreenResizedKeepsRunningWithTheHalvesOfTheStart) {
     const desktop::Size now = set_screen_size(run.xvfb.display(), {640, 480});
     ASSERT_EQ(now.w, 640);
     ASSERT_EQ(now.h, 480);
-    run.x.move_pointer(400, 300);
-    std::this_thread::sleep_for(300ms);
+    keep_moving(run.x, {400, 300}, 300ms);
     const uint64_t before = observer.updates();
-    std::this_thread::sleep_for(500ms);
+    keep_moving(run.x, {400, 300}, 500ms);
     EXPECT_GT(observer.updates(), before + 20) << "frames stopped after the resize";
+    std::this_thread::sleep_for(100ms);  // the window follows the pointer's last move
     const desktop::Rect r = run.x.window_geometry(run.window);
     EXPECT_EQ(r.x, 500);
     EXPECT_EQ(r.y, 400);
@@ -160,7 +171,8 @@ TEST(Faults, StoppedServerNeitherSpinsNorPilesUpTicks) {
     Running run;
     ASSERT_NE(run.window, 0u) << run.magnifier.stderr_text();
     soak::WindowObserver observer(run.xvfb.display(), run.window);
-    std::this_thread::sleep_for(500ms);
+    const desktop::Point at{300, 200};
+    keep_moving(run.x, at, 500ms);
 
     run.xvfb.send_signal(SIGSTOP);
     std::this_thread::sleep_for(200ms);  // the frame in flight settles
@@ -170,9 +182,9 @@ TEST(Faults, StoppedServerNeitherSpinsNorPilesUpTicks) {
     const uint64_t at_continue = observer.updates();
     run.xvfb.send_signal(SIGCONT);
 
-    std::this_thread::sleep_for(500ms);
+    keep_moving(run.x, at, 500ms);
     const uint64_t first_half_second = observer.updates() - at_continue;
-    std::this_thread::sleep_for(1000ms);
+    keep_moving(run.x, at, 1000ms);
     const uint64_t next_second = observer.updates() - at_continue - first_half_second;
 
     std::printf("CPU while stopped %.3f s; updates in the first 0.5 s after %llu, in the next 1 s %llu\n",

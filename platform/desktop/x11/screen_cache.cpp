@@ -43,7 +43,7 @@ bool ScreenCache::handle(const xcb_generic_event_t* e) {
     auto* notice = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
     // A drawing the server did before handling the read is in what it read.
     if (m_valid && int32_t(e->full_sequence - m_sequence) >= 0 && overlaps(notice->area, m_rect))
-        m_valid = false;
+        m_valid = false, m_drawn_over = true;
     return true;
 }
 
@@ -54,7 +54,8 @@ bool ScreenCache::holds(Rect r) const {
 }
 
 Rect ScreenCache::to_read(Rect r, int32_t w, int32_t h) const {
-    if (!m_watching) return r;
+    // A screen changing under the square spoils any margin before it is used.
+    if (!m_watching || m_drawn_over) return r;
     const int32_t x0 = std::max(r.x - kMargin, 0), y0 = std::max(r.y - kMargin, 0);
     const int32_t x1 = std::min(r.x + r.w + kMargin, w), y1 = std::min(r.y + r.h + kMargin, h);
     return Rect{x0, y0, x1 - x0, y1 - y0};
@@ -65,6 +66,7 @@ void ScreenCache::read(Rect r, uint32_t sequence) {
     m_rect = r;
     m_sequence = sequence;
     m_valid = true;
+    m_drawn_over = false;
 }
 
 void ScreenCache::forget() { m_valid = false; }

@@ -22,7 +22,7 @@ public:
     // Root rectangle `r` lies inside the last read and nothing has been drawn over that since.
     bool holds(Rect r) const;
     // What to read for `r` (inside the w x h root): `r` with the margin, cut to the root, when
-    // watching; `r` alone otherwise.
+    // watching and the last read was not drawn over; `r` alone otherwise.
     Rect to_read(Rect r, int32_t w, int32_t h) const;
     // The request with this sequence number read `r`.
     void read(Rect r, uint32_t sequence);
@@ -32,6 +32,7 @@ private:
     bool m_watching = false;
     uint8_t m_notify = 0;  // the damage notice's event code
     bool m_valid = false;
+    bool m_drawn_over = false;  // what ended the last read's use was a drawing, not a move
     Rect m_rect;
     uint32_t m_sequence = 0;
 };

@@ -21,7 +21,10 @@ struct Planned {
     std::vector<int64_t> source;
     std::vector<int64_t> next;      // interpolating plans only
     std::vector<double> fraction;   // interpolating plans only
-    int64_t lowest = 0, highest = -1;  // the range of `source` and `next`
+    // Merging plans only: the source positions [share_low[i], share_high[i]] that target
+    // position i passes over (a shrink merges them; otherwise the one it takes).
+    std::vector<int64_t> share_low, share_high;
+    int64_t lowest = 0, highest = -1;  // the range of `source`, `next` and the shares
 };
 
 // The same axis resolved against a readable picture: index[i] is the source column (row) to read,
@@ -32,6 +35,10 @@ struct Axis {
     std::vector<int32_t> index;
     std::vector<int32_t> next;
     std::vector<double> fraction;
+    // Merging axes only: the readable part [low[i], high[i]] of position i's share (low kNone
+    // when none of it is), and whether some of it lies off a source that is black there.
+    std::vector<int32_t> low, high;
+    std::vector<bool> black;
 };
 
 // Destination extent `dst_extent` from `dst` (negative: mirrored, covering dst+extent+1 .. dst)
@@ -48,8 +55,46 @@ struct Axis {
 // last one repeats at the far edge).
 enum class AxisKind { Columns, Rows };
 
+// The shares of a merging plan. Shrinking, the share of a column ends at the source position it
+// takes and starts after the previous column's; the share of a row starts at the position it
+// takes and ends before the next row's. Otherwise a share is the one position taken.
+template <class Slot>
+void plan_shares(Planned& plan, int64_t l_low, int64_t S, int64_t D, int64_t src,
+                 int64_t direction, AxisKind kind, Slot slot) {
+    const size_t count = plan.source.size();
+    plan.share_low.resize(count);
+    plan.share_high.resize(count);
+    // The logical source position the rule gives logical position l (l may be -1 or D).
+    auto taken = [&](int64_t l) -> int64_t {
+        if (l < 0) return -1;
+        if (l >= D) return S;
+        const __int128 numerator = kind == AxisKind::Columns ? __int128(2 * l + 2) * S - D
+                                                             : __int128(2 * l) * S + D;
+        return int64_t(numerator / (2 * D));
+    };
+    for (size_t i = 0; i < count; ++i) {
+        const int64_t l = l_low + int64_t(i);
+        int64_t first, last;  // logical, first <= last
+        if (S <= D) {
+            first = last = (plan.source[slot(i)] - src) * direction;
+        } else if (kind == AxisKind::Columns) {
+            first = taken(l - 1) + 1;
+            last = taken(l);
+        } else {
+            first = taken(l);
+            last = taken(l + 1) - 1;
+        }
+        const int64_t a = src + direction * first, b = src + direction * last;
+        plan.share_low[slot(i)] = std::min(a, b);
+        plan.share_high[slot(i)] = std::max(a, b);
+    }
+    // The shares are monotonic too.
+    plan.lowest = std::min({plan.lowest, plan.share_low.front(), plan.share_low.back()});
+    plan.highest = std::max({plan.highest, plan.share_high.front(), plan.share_high.back()});
+}
+
 Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent, int32_t limit,
-                  AxisKind kind, bool interpolate) {
+                  AxisKind kind, bool interpolate, bool merge) {
     Planned plan;
     const int64_t D = dst_extent < 0 ? -dst_extent : dst_extent;
     const int64_t S = src_extent < 0 ? -src_extent : src_extent;
@@ -113,6 +158,7 @@ Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_exte
     const std::vector<int64_t>& far = interpolate ? plan.next : plan.source;
     plan.lowest = std::min({plan.source.front(), plan.source.back(), far.front(), far.back()});
     plan.highest = std::max({plan.source.front(), plan.source.back(), far.front(), far.back()});
+    if (merge && !interpolate) plan_shares(plan, l_low, S, D, src, direction, kind, slot);
     return plan;
 }
 
@@ -127,6 +173,20 @@ Axis resolve(const Planned& plan, int64_t from, int64_t size, int32_t outside) {
     axis.first = plan.first;
     axis.index.resize(plan.source.size());
     for (size_t i = 0; i < plan.source.size(); ++i) axis.index[i] = index(plan.source[i]);
+    if (!plan.share_low.empty()) {
+        const size_t count = plan.share_low.size();
+        axis.low.resize(count);
+        axis.high.resize(count);
+        axis.black.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            const int64_t lo = std::max<int64_t>(plan.share_low[i] - from, 0);
+            const int64_t hi = std::min<int64_t>(plan.share_high[i] - from, size - 1);
+            axis.low[i] = lo <= hi ? int32_t(lo) : Axis::kNone;
+            axis.high[i] = lo <= hi ? int32_t(hi) : Axis::kNone;
+            axis.black[i] = outside != Axis::kNone && (plan.share_low[i] - from < 0 ||
+                                                      plan.share_high[i] - from >= size);
+        }
+    }
     if (!plan.next.empty()) {
         axis.fraction = plan.fraction;
         axis.next.resize(plan.next.size());
@@ -238,6 +298,40 @@ void run_nearest(const PixelView& dst, const PixelView& src, const Axis& cols, c
     }
 }
 
+// BLACKONWHITE (AND) or WHITEONBLACK (OR) of a shrink: every planned pixel combines the source
+// pixels of its share, byte by byte; a share reaching off a source that is black there takes
+// black in too.
+void run_merge(const PixelView& dst, const PixelView& src, const Axis& cols, const Axis& rows,
+               bool by_and) {
+    const int32_t db = dst.bytes_per_pixel, sb = src.bytes_per_pixel;
+    const int32_t black_col = src.width - 1, black_row = src.height - 1;
+    for (size_t r = 0; r < rows.low.size(); ++r) {
+        if (rows.low[r] == Axis::kNone && !rows.black[r]) continue;
+        for (size_t c = 0; c < cols.low.size(); ++c) {
+            if (cols.low[c] == Axis::kNone && !cols.black[c]) continue;
+            uint8_t acc[4];
+            std::memset(acc, by_and ? 0xFF : 0, sizeof acc);
+            auto take = [&](int32_t x, int32_t y) {
+                const uint8_t* p = src.at(x, y);
+                for (int32_t k = 0; k < 4; ++k) {
+                    const uint8_t v = k < 3 ? p[k] : sb == 4 ? p[3] : 0;
+                    acc[k] = by_and ? uint8_t(acc[k] & v) : uint8_t(acc[k] | v);
+                }
+            };
+            auto take_row = [&](int32_t y) {
+                if (cols.low[c] != Axis::kNone)
+                    for (int32_t x = cols.low[c]; x <= cols.high[c]; ++x) take(x, y);
+                if (cols.black[c]) take(black_col, y);
+            };
+            if (rows.low[r] != Axis::kNone)
+                for (int32_t y = rows.low[r]; y <= rows.high[r]; ++y) take_row(y);
+            if (rows.black[r]) take_row(black_row);
+            uint8_t* q = dst.at(cols.first + int32_t(c), rows.first + int32_t(r));
+            std::memcpy(q, acc, size_t(db));
+        }
+    }
+}
+
 // HALFTONE: each channel interpolated between the four source pixels around the sample, along
 // the row first, then between the rows, rounded to nearest.
 void run_halftone(const PixelView& dst, const PixelView& src, const Axis& cols, const Axis& rows) {
@@ -317,10 +411,17 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
         drawn(dst_dc, area);
         return TRUE;
     }
-    const bool halftone = stretching && dc(dst_dc)->stretch_mode == HALFTONE;
+    const int32_t mode = dc(dst_dc)->stretch_mode;
+    const bool halftone = stretching && mode == HALFTONE;
+    // BLACKONWHITE and WHITEONBLACK merge what a shrink passes over.
+    const bool shrinking = std::abs(int64_t{sw}) > std::abs(int64_t{w}) ||
+                           std::abs(int64_t{sh}) > std::abs(int64_t{h});
+    const bool merge =
+        stretching && shrinking && (mode == BLACKONWHITE || mode == WHITEONBLACK);
 
-    const Planned col_plan = plan_axis(x, w, sx, sw, dst.width, AxisKind::Columns, halftone);
-    const Planned row_plan = plan_axis(y, h, sy, sh, dst.height, AxisKind::Rows, halftone);
+    const Planned col_plan =
+        plan_axis(x, w, sx, sw, dst.width, AxisKind::Columns, halftone, merge);
+    const Planned row_plan = plan_axis(y, h, sy, sh, dst.height, AxisKind::Rows, halftone, merge);
     if (col_plan.source.empty() || row_plan.source.empty()) return TRUE;
 
     Axis cols, rows;
@@ -360,7 +461,11 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
         cols = resolve(col_plan, 0, src.width, Axis::kNone);
         rows = resolve(row_plan, 0, src.height, Axis::kNone);
     }
-    (halftone ? run_halftone : run_nearest)(dst, src, cols, rows);
+    if (merge) {
+        run_merge(dst, src, cols, rows, mode == BLACKONWHITE);
+    } else {
+        (halftone ? run_halftone : run_nearest)(dst, src, cols, rows);
+    }
     drawn(dst_dc, RECT{cols.first, rows.first, cols.first + int32_t(cols.index.size()),
                        rows.first + int32_t(rows.index.size())});
     return TRUE;
@@ -371,9 +476,9 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
 
 using namespace win32::detail;
 
-// BLACKONWHITE, WHITEONBLACK and COLORONCOLOR all take the nearest source pixel (a shrink in the
-// first two drops the pixels it passes over, as COLORONCOLOR does, where the system ANDs or ORs
-// them in); HALFTONE interpolates.
+// BLACKONWHITE, WHITEONBLACK and COLORONCOLOR take the nearest source pixel, except that a shrink
+// in the first two ANDs or ORs together the pixels each target pixel passes over; HALFTONE
+// interpolates.
 BOOL StretchBlt(HDC dst, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t sx,
                 int32_t sy, int32_t sw, int32_t sh, DWORD rop) {
     return stretch(dst, x, y, w, h, src, sx, sy, sw, sh, rop, true);

@@ -11,7 +11,6 @@
 #include "surface/twin.h"
 #include "tests/surface/surface_bytes.h"
 #include "tests/win32/blit_model.h"
-#include "tests/win32/object_facts.h"
 
 namespace {
 
@@ -68,6 +67,28 @@ public:
         paste(
             source, x0, y0, w, h, [&](int64_t d) { return win32::testing::nearest(d, sw, w, false); },
             [&](int64_t d) { return win32::testing::nearest(d, sh, h, true); });
+    }
+
+    // The whole source shrunk to w x h at (x0, y0) in BLACKONWHITE: the AND of each share.
+    void shrink_by_and(const TWin& source, int64_t x0, int64_t y0, int64_t w, int64_t h) {
+        const int64_t sw = source.BitmapInfo.biWidth, sh = -source.BitmapInfo.biHeight;
+        for (int64_t y = std::max<int64_t>(y0, 0); y < std::min<int64_t>(y0 + h, height()); ++y) {
+            for (int64_t x = std::max<int64_t>(x0, 0); x < std::min<int64_t>(x0 + w, width());
+                 ++x) {
+                int64_t sx0, sx1, sy0, sy1;
+                win32::testing::share(x - x0, sw, w, false, sx0, sx1);
+                win32::testing::share(y - y0, sh, h, true, sy0, sy1);
+                uint8_t acc[3] = {0xFF, 0xFF, 0xFF};
+                for (int64_t sy = sy0; sy <= sy1; ++sy)
+                    for (int64_t sx = sx0; sx <= sx1; ++sx) {
+                        const uint8_t* p =
+                            source.Bits + pixel_offset(source, int32_t(sx), int32_t(sy));
+                        for (int k = 0; k < 3; ++k) acc[k] &= p[k];
+                    }
+                std::copy(acc, acc + 3,
+                          m_bytes.begin() + pixel_offset(m_target, int32_t(x), int32_t(y)));
+            }
+        }
     }
 
     void expect_matches() const {
@@ -176,14 +197,12 @@ TEST_F(PresentTest, Modes2And3StretchTheWholeSurface) {
     }
 }
 
-// Shrinking in the default stretch mode: the system ANDs the source pixels each target pixel
-// passes over, our layer keeps one of them (the one COLORONCOLOR keeps).
-TEST_F(PresentTest, Mode2ShrinkingKeepsOnePixelOfEachShare) {
-    if (!win32::testing::our_layer())
-        GTEST_SKIP() << "the system's default stretch mode ANDs the pixels a shrink passes over";
+// Shrinking in the default stretch mode (BLACKONWHITE): each target pixel ANDs the source pixels
+// it passes over.
+TEST_F(PresentTest, Mode2ShrinkingAndsWhatEachPixelPassesOver) {
     present(source, target, Call{2, 0, 0, 0, 0, 3, 2});
     Model model(target);
-    model.stretch(source, 0, 0, 3, 2);
+    model.shrink_by_and(source, 0, 0, 3, 2);
     model.expect_matches();
 }
 

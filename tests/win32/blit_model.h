@@ -3,6 +3,7 @@
 // target must hold after a blit, and the check of one StretchBlt against them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -43,6 +44,19 @@ inline int64_t nearest(int64_t l, int64_t S, int64_t D, bool rows) {
     return q + (2 * r + c * S + b) / (2 * D);
 }
 
+// The logical source positions [first, last] that logical position l passes over: shrinking, a
+// column's share ends at the position it takes and starts after the previous column's, a row's
+// starts at the position it takes and ends before the next row's; otherwise the one it takes.
+inline void share(int64_t l, int64_t S, int64_t D, bool rows, int64_t& first, int64_t& last) {
+    first = last = nearest(l, S, D, rows);
+    if (S <= D) return;
+    if (rows) {
+        last = l + 1 < D ? nearest(l + 1, S, D, true) - 1 : S - 1;
+    } else {
+        first = l > 0 ? nearest(l - 1, S, D, false) + 1 : 0;
+    }
+}
+
 // Source position that target position X takes, or false when the blit does not cover X.
 inline bool source_of(int64_t X, int64_t x, int64_t w, int64_t sx, int64_t sw, bool rows,
                       int64_t& s) {
@@ -51,6 +65,21 @@ inline bool source_of(int64_t X, int64_t x, int64_t w, int64_t sx, int64_t sw, b
     const int64_t l = w < 0 ? x - X : X - x;
     if (l < 0 || l >= D) return false;
     s = sx + (sw < 0 ? -1 : 1) * nearest(l, S, D, rows);
+    return true;
+}
+
+// The source positions [low, high] target position X passes over, or false when the blit does
+// not cover X.
+inline bool share_of(int64_t X, int64_t x, int64_t w, int64_t sx, int64_t sw, bool rows,
+                     int64_t& low, int64_t& high) {
+    const int64_t D = w < 0 ? -w : w, S = sw < 0 ? -sw : sw;
+    if (D == 0 || S == 0) return false;
+    const int64_t l = w < 0 ? x - X : X - x;
+    if (l < 0 || l >= D) return false;
+    int64_t first, last;
+    share(l, S, D, rows, first, last);
+    low = sw < 0 ? sx - last : sx + first;
+    high = sw < 0 ? sx - first : sx + last;
     return true;
 }
 
@@ -72,6 +101,38 @@ inline std::vector<uint8_t> expected(const MemoryDC& dst, const MemoryDC& src, c
             uint8_t* q = &want[size_t(Y) * dst.row_bytes + size_t(X) * db];
             std::memcpy(q, p, 3);
             if (db == 4) q[3] = sb == 4 ? p[3] : 0;
+        }
+    }
+    return want;
+}
+
+// The bytes a top-down target must hold after a shrinking `b` in BLACKONWHITE (`by_and`) or
+// WHITEONBLACK: each pixel the AND or OR of the source pixels it passes over that lie in the
+// source, left alone where none does.
+inline std::vector<uint8_t> merged(const MemoryDC& dst, const MemoryDC& src, const Blit& b,
+                                   bool by_and) {
+    std::vector<uint8_t> want(dst.size(), kCanary);
+    const int32_t db = dst.bpp / 8, sb = src.bpp / 8;
+    for (int32_t Y = 0; Y < dst.rows; ++Y) {
+        int64_t y0, y1;
+        if (!share_of(Y, b.y, b.h, b.sy, b.sh, true, y0, y1)) continue;
+        y0 = std::max<int64_t>(y0, 0), y1 = std::min<int64_t>(y1, src.rows - 1);
+        for (int32_t X = 0; X < dst.width; ++X) {
+            int64_t x0, x1;
+            if (!share_of(X, b.x, b.w, b.sx, b.sw, false, x0, x1)) continue;
+            x0 = std::max<int64_t>(x0, 0), x1 = std::min<int64_t>(x1, src.width - 1);
+            if (x0 > x1 || y0 > y1) continue;
+            uint8_t acc[4];
+            std::memset(acc, by_and ? 0xFF : 0, 4);
+            for (int64_t sy = y0; sy <= y1; ++sy)
+                for (int64_t sx = x0; sx <= x1; ++sx) {
+                    const uint8_t* p = src.bits + size_t(sy) * src.row_bytes + size_t(sx) * sb;
+                    for (int k = 0; k < 4; ++k) {
+                        const uint8_t v = k < 3 ? p[k] : sb == 4 ? p[3] : 0;
+                        acc[k] = by_and ? uint8_t(acc[k] & v) : uint8_t(acc[k] | v);
+                    }
+                }
+            std::memcpy(&want[size_t(Y) * dst.row_bytes + size_t(X) * db], acc, size_t(db));
         }
     }
     return want;

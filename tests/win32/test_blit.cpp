@@ -33,6 +33,31 @@ TEST(Blit, StretchTakesThePixelUnderEachCentre) {
     }
 }
 
+// Shrinking in the two merging modes: each target pixel ANDs (BLACKONWHITE) or ORs
+// (WHITEONBLACK) the source pixels it passes over, mirrored and partly off the source too.
+TEST(Blit, ShrinkingInTheMergingModesCombinesWhatEachPixelPassesOver) {
+    MemoryDC dst(37, -23);
+    for (WORD bpp : {24, 32}) {
+        MemoryDC src(40, -30, bpp);
+        pattern(src);
+        for (int32_t mode : {BLACKONWHITE, WHITEONBLACK}) {
+            for (Blit b : {Blit{0, 0, 37, 23, 0, 0, 40, 30}, Blit{0, 0, 10, 3, 0, 0, 40, 30},
+                           Blit{2, 1, 7, 9, 3, 2, 30, 9},     // one axis shrinks
+                           Blit{36, 22, -37, -23, 0, 0, 40, 30}, Blit{0, 0, 13, 11, 39, 29, -40, -30},
+                           Blit{0, 0, 37, 23, -9, -5, 50, 45}}) {  // partly off the source
+                dst.fill(kCanary);
+                SetStretchBltMode(dst.dc, mode);
+                EXPECT_TRUE(
+                    StretchBlt(dst.dc, b.x, b.y, b.w, b.h, src.dc, b.sx, b.sy, b.sw, b.sh, SRCCOPY));
+                EXPECT_EQ(first_difference(merged(dst, src, b, mode == BLACKONWHITE), dst), -1)
+                    << "mode " << mode << " bpp " << bpp << " dst " << b.x << "," << b.y << " "
+                    << b.w << "x" << b.h << " src " << b.sx << "," << b.sy << " " << b.sw << "x"
+                    << b.sh;
+            }
+        }
+    }
+}
+
 TEST(Blit, MagnifierSquaresPutTheCursorPixelAtSeventyFive) {
     MemoryDC dst(150, -150);
     MemoryDC src(100, -100);

@@ -129,6 +129,7 @@ TEST_F(ScreenBlit, HugeScreenSourceReadsOnlyTheScreen) {
     dst.fill(kCanary);
     // A source square of 2^31 around the screen: one sample lands on it, the others far off.
     const Blit b{0, 0, 8, 8, -INT32_MAX / 2, -INT32_MAX / 2, INT32_MAX, INT32_MAX};
+    SetStretchBltMode(dst.dc, COLORONCOLOR);  // one pixel of each share, as the model has it
     ASSERT_TRUE(StretchBlt(dst.dc, b.x, b.y, b.w, b.h, m_screen, b.sx, b.sy, b.sw, b.sh, SRCCOPY));
     const desktop::Rect r = m_desktop.last_read();
     EXPECT_GE(r.x, 0);

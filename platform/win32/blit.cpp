@@ -2,7 +2,8 @@
 //
 // A blit is planned per axis: for every target column (row) that the clipped destination covers,
 // the source column (row) it takes, or none. The plan is as long as the target is wide, whatever
-// the caller's extents, so any int32 argument costs at most the target's pixels.
+// the caller's extents, so any int32 argument costs at most the target's pixels; a merging
+// shrink also reads each source pixel it passes over once, at most the source's pixels.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -24,8 +24,7 @@ trap stop_wine EXIT
 
 for arch in x86_64 i686; do
   dir=build-windows-$arch
-  cmake -S . -B "$dir" "${release[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/windows-$arch.cmake \
-    -DMAGNIFIER_BENCH=OFF
+  cmake -S . -B "$dir" "${release[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/windows-$arch.cmake
   cmake --build "$dir" -j "$jobs"
 done
 windows_build=$PWD/build-windows-x86_64

@@ -1,29 +1,14 @@
 // The command line: --help and --version answer and end; anything else is refused.
-#include <sys/wait.h>
-
-#include <cstdio>
-
 #include "tests/e2e/e2e_fixture.h"
 
 namespace e2e {
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using Result = test_support::CommandOutput;
 
 // Runs the magnifier with `args` (no display needed), capturing its standard output.
 Result run(const std::string& args) {
-    Result r;
-    FILE* pipe = popen(("env -u DISPLAY '" MAGNIFIER_BINARY "' " + args + " 2>/dev/null").c_str(),
-                       "r");
-    if (!pipe) return r;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return test_support::run_command("env -u DISPLAY '" MAGNIFIER_BINARY "' " + args);
 }
 
 TEST(CommandLine, HelpNamesTheKeysAndVersionTheVersion) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -126,6 +127,23 @@ std::optional<ExitStatus> Process::wait_exit(std::chrono::milliseconds timeout) 
 const std::string& Process::stderr_text() {
     read_stderr();
     return m_stderr_text;
+}
+
+CommandOutput run_command(const std::string& shell_command) {
+    CommandOutput r;
+    FILE* pipe = popen((shell_command + " 2>/dev/null </dev/null").c_str(), "r");
+    if (!pipe) return r;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string shell_quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
 }
 
 }  // namespace test_support

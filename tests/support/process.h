@@ -43,4 +43,15 @@ private:
     std::optional<ExitStatus> m_status;
 };
 
+// A shell command run to its end, stdin empty, stderr dropped: its status (-1 when it did not
+// exit) and all it wrote to stdout.
+struct CommandOutput {
+    int status = -1;
+    std::string out;
+};
+CommandOutput run_command(const std::string& shell_command);
+
+// `s` as one word for the shell.
+std::string shell_quoted(const std::string& s);
+
 }  // namespace test_support

@@ -6,15 +6,9 @@ namespace e2e {
 namespace {
 
 std::string linux_output(const std::vector<std::string>& args) {
-    std::string command = "'" MAGNIFIER_BINARY "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    std::string out;
-    if (FILE* pipe = popen(("env -u DISPLAY " + command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
+    std::string command = "env -u DISPLAY " + test_support::shell_quoted(MAGNIFIER_BINARY);
+    for (const std::string& a : args) command += " " + test_support::shell_quoted(a);
+    return test_support::run_command(command).out;
 }
 
 TEST(WineCommandLine, HelpAndVersionSayWhatTheX11ProgramSays) {

@@ -1,6 +1,5 @@
 #include "tests/e2e/wine/wine_launcher.h"
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +12,7 @@ using namespace std::chrono_literals;
 
 const std::string kWineRun = MAGNIFIER_WINDOWS_BUILD "/wine-run";
 
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using test_support::shell_quoted;
 
 }  // namespace
 
@@ -48,17 +43,10 @@ WineLauncher::Output WineLauncher::run_to_end(const std::string& program,
                                               const std::vector<std::string>& args,
                                               const std::string& display) const {
     std::string command = "env";
-    for (const std::string& e : environment(display)) command += " " + quoted(e);
-    command += " " + quoted(kWineRun) + " " + quoted(program);
-    for (const std::string& a : args) command += " " + quoted(a);
-    Output r;
-    FILE* pipe = popen((command + " 2>/dev/null </dev/null").c_str(), "r");
-    if (!pipe) return r;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    for (const std::string& e : environment(display)) command += " " + shell_quoted(e);
+    command += " " + shell_quoted(kWineRun) + " " + shell_quoted(program);
+    for (const std::string& a : args) command += " " + shell_quoted(a);
+    return test_support::run_command(command);
 }
 
 test_support::Picture WineLauncher::readout_picture(const std::string& text, uint8_t red,
@@ -96,8 +84,8 @@ std::unique_ptr<test_support::Process> WineLauncher::start(test_support::XClient
 void WineLauncher::stop() {
     m_focus_target.reset();
     m_focus_window = 0;
-    std::system(("env " + quoted("MAGNIFIER_WINE_PREFIX=" MAGNIFIER_WINE_PREFIX) + " " +
-                 quoted(kWineRun) + " --stop")
+    std::system(("env " + shell_quoted("MAGNIFIER_WINE_PREFIX=" MAGNIFIER_WINE_PREFIX) + " " +
+                 shell_quoted(kWineRun) + " --stop")
                     .c_str());
 }
 

@@ -39,10 +39,7 @@ public:
                                                const std::vector<std::string>& args,
                                                const std::string& display) const;
     // The same to its end: its status and what it wrote to standard output.
-    struct Output {
-        int status = -1;
-        std::string out;
-    };
+    using Output = test_support::CommandOutput;
     Output run_to_end(const std::string& program, const std::vector<std::string>& args,
                       const std::string& display) const;
     // Starts the focus target unless it runs, and gives it the keyboard focus; its X window.

@@ -125,10 +125,10 @@ BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* metrics) {
     t.tmOverhang = 0;
     t.tmDigitizedAspectX = 96;
     t.tmDigitizedAspectY = 96;
-    t.tmFirstChar = 32;
+    t.tmFirstChar = m.first_char;
     t.tmLastChar = 255;
-    t.tmDefaultChar = 127;
-    t.tmBreakChar = 32;
+    t.tmDefaultChar = m.default_char;
+    t.tmBreakChar = m.break_char;
     t.tmItalic = m.italic;
     t.tmUnderlined = m.underline;
     t.tmStruckOut = m.strikeout;

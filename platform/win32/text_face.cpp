@@ -244,7 +244,9 @@ public:
         FT_Face face = m_key.file ? m_key.file->face : nullptr;
         if (face) {
             static const FT_Matrix identity{0x10000, 0, 0, 0x10000};
-            if (prepare(identity) && FT_Load_Glyph(face, index_of(byte), load_flags()) == 0) {
+            // Advances are the outline's own, whatever the rendering: hinting for monochrome
+            // would move some of them by a pixel.
+            if (prepare(identity) && FT_Load_Glyph(face, index_of(byte), FT_LOAD_DEFAULT) == 0) {
                 FT_Pos x = face->glyph->advance.x;
                 if (m_key.embolden) x += embolden_strength();
                 a = int32_t((x + 32) >> 6);
@@ -490,10 +492,13 @@ void trim_glyphs(const StrikeImpl* keep) {
 
 // The face's vertical metrics in font units, as Windows reads them (the OS/2 "win" values).
 struct FaceUnits {
-    int64_t em = 2048, ascent = 1638, descent = 410, average = 1024, max_advance = 2048;
+    int64_t em = 2048, ascent = 1638, descent = 410, average = 1024;
     int64_t underline_position = -205, underline_thickness = 100;
     int64_t strikeout_position = 530, strikeout_size = 100;
     int64_t extent = 2048;  // farthest outline point from the origin, any direction
+    int64_t box_width = 2048;  // of the bounding box of every glyph
+    int64_t first_char = 32;  // lowest character the face maps
+    int64_t line_gap = 0;  // what the horizontal header's line spacing adds to the win cell
 };
 
 FaceUnits units_of(FT_Face face) {
@@ -503,7 +508,7 @@ FaceUnits units_of(FT_Face face) {
     u.ascent = face->ascender;
     u.descent = -face->descender;
     u.average = u.em / 2;
-    u.max_advance = face->max_advance_width;
+    u.line_gap = face->height;
     u.underline_position = face->underline_position;
     u.underline_thickness = face->underline_thickness;
     u.strikeout_position = u.ascent / 3;
@@ -514,6 +519,7 @@ FaceUnits units_of(FT_Face face) {
             u.descent = os2->usWinDescent;
         }
         if (os2->xAvgCharWidth > 0) u.average = os2->xAvgCharWidth;
+        u.first_char = os2->usFirstCharIndex;
         if (os2->yStrikeoutSize > 0) {
             u.strikeout_position = os2->yStrikeoutPosition;
             u.strikeout_size = os2->yStrikeoutSize;
@@ -523,7 +529,9 @@ FaceUnits units_of(FT_Face face) {
         u.ascent = u.em * 4 / 5;
         u.descent = u.em / 5;
     }
+    u.line_gap = std::max<int64_t>(0, u.line_gap - u.ascent - u.descent);
     const FT_BBox& b = face->bbox;
+    u.box_width = std::max<int64_t>(1, int64_t(b.xMax) - int64_t(b.xMin));
     u.extent = std::max({std::abs(int64_t(b.xMin)), std::abs(int64_t(b.xMax)),
                          std::abs(int64_t(b.yMin)), std::abs(int64_t(b.yMax)), u.em});
     return u;
@@ -549,22 +557,25 @@ Strike& strike_of(FontObject& font) {
     const FaceUnits u = units_of(face);
 
     // Heights: negative = character (em) height, positive = cell height, 0 = the default cell.
+    // A cell height only chooses the em size (the nearest whole pixel); every metric then follows
+    // from the em size alone, so the cell reported may differ from the one asked for by a pixel.
     StrikeMetrics metrics;
     int64_t em = 0;
     const int64_t cell_units = u.ascent + u.descent;
     if (font.height < 0) {
         em = std::min<int64_t>(-int64_t(font.height), kMaxPixels);
-        metrics.ascent = round_div(u.ascent * em, u.em);
-        metrics.descent = round_div(u.descent * em, u.em);
     } else {
         const int64_t cell = font.height == 0 ? kDefaultCell : std::min<int64_t>(font.height,
                                                                                  kMaxPixels);
         em = std::max<int64_t>(1, round_div(cell * u.em, cell_units));
-        metrics.ascent = round_div(u.ascent * cell, cell_units);
-        metrics.descent = int32_t(cell) - metrics.ascent;
     }
+    metrics.ascent = round_div(u.ascent * em, u.em);
+    metrics.descent = round_div(u.descent * em, u.em);
     metrics.height = metrics.ascent + metrics.descent;
-    metrics.internal_leading = std::max<int32_t>(0, metrics.height - int32_t(em));
+    // The leading is the win ascent and descent scaled to the em size as one figure, less the em
+    // size: it need not be the cell height less the em size, which rounds its two parts apart.
+    metrics.internal_leading =
+        std::max<int32_t>(0, round_div(cell_units * em, u.em) - int32_t(em));
     const int64_t em_x =
         font.width == 0 ? em
                         : std::clamp<int64_t>(round_div(std::abs(int64_t(font.width)) * u.em,
@@ -574,7 +585,15 @@ Strike& strike_of(FontObject& font) {
     const bool bold_wanted = font.weight >= 600;
     const bool embolden = bold_wanted && !m.bold;
     const int32_t bold_px = embolden ? std::max<int32_t>(1, int32_t(em / 24)) : 0;
-    metrics.max_width = std::max(1, round_div(u.max_advance * em_x, u.em)) + bold_px;
+    // The widest character is taken to be as wide as the face's bounding box (of every glyph
+    // together), not as its largest advance.
+    metrics.max_width = std::max(1, round_div(u.box_width * em_x, u.em)) + bold_px;
+    metrics.external_leading = round_div(u.line_gap * em, u.em);
+    // The range reported starts two below the lowest character the face maps (never below 0); the
+    // default and the break characters are the two after that start.
+    metrics.first_char = uint8_t(std::clamp<int64_t>(u.first_char - 2, 0, 253));
+    metrics.default_char = uint8_t(metrics.first_char + 1);
+    metrics.break_char = uint8_t(metrics.first_char + 2);
     metrics.weight = font.weight > 0 ? std::min(font.weight, 1000) : (m.bold ? FW_BOLD : FW_NORMAL);
     // The metrics report each of these styles as 0xFF when it is asked for, whatever non-zero
     // byte the LOGFONT held.

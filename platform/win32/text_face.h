@@ -36,6 +36,7 @@ struct GlyphImage {
 struct StrikeMetrics {
     int32_t height = 0, ascent = 0, descent = 0, internal_leading = 0, external_leading = 0;
     int32_t ave_width = 0, max_width = 0, weight = FW_NORMAL;
+    uint8_t first_char = 30, default_char = 31, break_char = 32;
     uint8_t italic = 0, underline = 0, strikeout = 0, pitch_and_family = 0;
     // Lines below (underline) and above (strikeout) the baseline: offset of the line's top row
     // from the baseline, y downwards, and its thickness.

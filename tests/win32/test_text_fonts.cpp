@@ -43,10 +43,12 @@ TEST(Fonts, NegativeHeightIsTheCharacterHeightPositiveTheCell) {
         c.use_font(make_font(h.height, "Arial"));
         const TEXTMETRICA tm = c.metrics();
         // A cell height is met to the nearest pixel the face's scaling allows.
+        // A character height is the em size; the leading is the face's whole cell scaled less the
+        // em, rounded once, so ascent and descent rounded apart may leave a pixel over.
         if (h.cell)
             EXPECT_NEAR(tm.tmHeight, h.height, 1);
         else
-            EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -h.height);
+            EXPECT_NEAR(tm.tmHeight - tm.tmInternalLeading, -h.height, 1);
         EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
         EXPECT_EQ(c.extent("Ab").cy, tm.tmHeight);
     }

@@ -61,8 +61,9 @@ Line shown_cells(const uint8_t* text, size_t count, bool prefix) {
 }
 
 // Breaks a paragraph at spaces so that each line fits `width` where it can; a word wider than
-// the line keeps a line of its own. The spaces at a break are dropped.
-void wrap(const Line& para, int64_t width, const Measure& measure, std::vector<Line>& lines) {
+// the line keeps a line of its own. The spaces at a break are dropped. Returns whether the
+// paragraph's last line is wider than `width`.
+bool wrap(const Line& para, int64_t width, const Measure& measure, std::vector<Line>& lines) {
     Line line;
     int64_t line_width = 0;
     size_t i = 0;
@@ -86,6 +87,7 @@ void wrap(const Line& para, int64_t width, const Measure& measure, std::vector<L
         line_width += space_width + word_width;
     }
     lines.push_back(std::move(line));
+    return line_width > width;
 }
 
 Line dots() { return Line(3, Cell{'.'}); }
@@ -131,6 +133,16 @@ Line path_ellipsis(const Line& line, int64_t width, const Measure& measure) {
     return out;
 }
 
+// DT_MODIFYSTRING: the shown text of a shortened line replaces the head of the caller's buffer,
+// NUL-terminated, each shortened line in turn (the last one's text wins; bytes past its NUL
+// keep what an earlier, longer one wrote). The buffer holds count + 4 bytes: at most count + 3
+// characters and the NUL.
+void rewrite(char* text, size_t length, const Line& line) {
+    const size_t n = std::min(line.size(), length + 3);
+    for (size_t i = 0; i < n; ++i) text[i] = char(line[i].byte);
+    text[n] = '\0';
+}
+
 }  // namespace
 
 int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
@@ -144,6 +156,8 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     const StrikeMetrics& m = strike.metrics();
     const Measure measure{strike, d->char_extra};
     const int64_t width = int64_t(rect->right) - rect->left;
+    // A reversed rectangle limits no line: nothing is wrapped or shortened for being too wide.
+    const bool limited = width >= 0;
     const bool single = (format & DT_SINGLELINE) != 0;
 
     Line cells = shown_cells(reinterpret_cast<const uint8_t*>(text), length,
@@ -160,34 +174,48 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
                 para.push_back(cells[i]);
                 continue;
             }
-            if (format & DT_WORDBREAK)
-                wrap(para, width, measure, lines);
-            else
-                lines.push_back(para);
+            // A paragraph whose last line is too wide leaves the line break after it a line
+            // of its own: an empty one.
+            const bool overflows =
+                (format & DT_WORDBREAK) && limited && wrap(para, width, measure, lines);
+            if (!((format & DT_WORDBREAK) && limited)) lines.push_back(para);
             para.clear();
             if (end) break;
+            if (overflows) lines.emplace_back();
             if (cells[i].byte == '\r' && i + 1 < cells.size() && cells[i + 1].byte == '\n') ++i;
         }
     }
 
-    // Ellipses, and the rewritten string of the first shortened line.
-    const Line* rewritten = nullptr;
-    if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) {
-        for (Line& line : lines) {
-            if (measure.of(line) <= width) continue;
-            line = (format & DT_PATH_ELLIPSIS) ? path_ellipsis(line, width, measure)
-                                               : end_ellipsis(line, width, measure);
-            if (!rewritten) rewritten = &line;
-        }
-    }
-    if (rewritten && (format & DT_MODIFYSTRING)) {
-        // The caller's buffer holds count + 4 bytes: at most count + 3 characters and the NUL.
-        const size_t n = std::min(rewritten->size(), length + 3);
-        for (size_t i = 0; i < n; ++i) text[i] = char((*rewritten)[i].byte);
-        text[n] = '\0';
+    // Unless it measures or does not clip, DrawTextA stops after the first line that reaches
+    // past the rectangle's bottom (always keeping one), so a rectangle with its bottom above
+    // its top shows one line.
+    const int64_t line_height = m.height;
+    bool cut_short = false;
+    if (!(format & (DT_CALCRECT | DT_NOCLIP))) {
+        size_t kept = 1;
+        while (kept < lines.size() && rect->top + int64_t(kept) * line_height <= rect->bottom)
+            ++kept;
+        cut_short = kept < lines.size();
+        lines.resize(kept);
     }
 
-    const int64_t line_height = m.height;
+    // The path ellipsis shortens every line too wide; the end ellipsis only the last line,
+    // which it also ends with "..." when lines were left out after it.
+    const bool modify = (format & DT_MODIFYSTRING) != 0;
+    if (format & DT_PATH_ELLIPSIS) {
+        for (Line& line : lines) {
+            if (!limited || measure.of(line) <= width) continue;
+            line = path_ellipsis(line, width, measure);
+            if (modify) rewrite(text, length, line);
+        }
+    } else if (format & DT_END_ELLIPSIS) {
+        Line& line = lines.back();
+        if (cut_short || (limited && measure.of(line) > width)) {
+            line = end_ellipsis(line, width, measure);
+            if (modify) rewrite(text, length, line);
+        }
+    }
+
     int64_t first_top = rect->top;
     int64_t result = line_height * int64_t(lines.size());
     if (single && (format & (DT_VCENTER | DT_BOTTOM))) {

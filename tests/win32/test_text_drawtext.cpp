@@ -85,6 +85,64 @@ TEST(DrawText, HeightIsLinesTimesTheCellWithOrWithoutCalcRect) {
     EXPECT_EQ(single.right - 10, c.extent("Line one  Line two").cx);
 }
 
+TEST(DrawText, UnlessItMeasuresOrDoesNotClipItStopsAfterTheFirstLinePastTheBottom) {
+    TextCanvas c;
+    const int32_t h = c.metrics().tmHeight;
+    const std::string four = "a\nb\nc\nd";
+    struct Case {
+        int32_t bottom;  // the rectangle's, its top being 20
+        int32_t lines;   // drawn and counted without DT_NOCLIP or DT_CALCRECT
+    } cases[] = {
+        {20 + 2 * h, 3},  // the second line ends on the bottom: the third reaches past it
+        {20 + 2 * h - 1, 2}, {20 + h, 2}, {20 + h - 1, 1}, {20, 1},
+        {0, 1},  // bottom above top: still one line
+        {20 + 4 * h, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bottom);
+        const RECT r{0, 20, 100, k.bottom};
+        EXPECT_EQ(draw(c, four, r, 0), k.lines * h);
+        EXPECT_EQ(draw(c, four, r, DT_WORDBREAK), k.lines * h);
+        EXPECT_EQ(draw(c, four, r, DT_NOCLIP), 4 * h);
+        RECT measured{};
+        EXPECT_EQ(draw(c, four, r, DT_CALCRECT, &measured), 4 * h);
+        EXPECT_EQ(measured.bottom, 20 + 4 * h);
+    }
+}
+
+TEST(DrawText, WordBreakingFollowsTheRectanglesWidth) {
+    TextCanvas c;
+    const int32_t h = c.metrics().tmHeight;
+    struct Case {
+        const char* text;
+        int32_t width;
+        int32_t lines;
+        const char* widest;
+    } cases[] = {
+        // A reversed rectangle breaks nothing: the text is measured whole.
+        {"aa aa aa", -1, 1, "aa aa aa"},
+        {"aa aa aa", -60, 1, "aa aa aa"},
+        {"aa\naa", -1, 2, "aa"},
+        // One of no width still breaks at every space.
+        {"a a", 0, 2, "a"},
+        // A paragraph whose last line is too wide leaves the line break after it an empty line.
+        {"aa\naa", 1, 3, "aa"},
+        {"aa\r\naa", 1, 3, "aa"},
+        {"aa aa\naa", 1, 4, "aa"},
+        {"aa\n\naa", 1, 4, "aa"},
+        {"aa", 1, 1, "aa"},  // at the end of the text there is no break to leave
+        {"aa\naa", 500, 2, "aa"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.text) + " in " + std::to_string(k.width));
+        const RECT r{30, 0, 30 + k.width, 500};
+        RECT measured{};
+        EXPECT_EQ(draw(c, k.text, r, DT_WORDBREAK | DT_CALCRECT, &measured), k.lines * h);
+        EXPECT_EQ(measured.right, 30 + c.extent(k.widest).cx);
+        EXPECT_EQ(draw(c, k.text, r, DT_WORDBREAK), k.lines * h);
+    }
+}
+
 TEST(DrawText, VerticalCentreAndBottomReturnTheOffsetToTheLinesBottom) {
     TextCanvas c;
     const int32_t h = c.metrics().tmHeight;
@@ -243,6 +301,57 @@ TEST(DrawText, EndEllipsisCutsWhereTheHeadAndDotsStillFit) {
     RECT r{0, 0, c.extent("Save & Ex...").cx, 20};
     DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &r, kEndEllipsis);
     EXPECT_EQ(b.text(), "Save & Ex...");
+}
+
+TEST(DrawText, OnManyLinesTheEndEllipsisCutsOnlyTheLastShownOne) {
+    TextCanvas c;
+    const int32_t h = c.metrics().tmHeight;
+    const std::string text = "a\nHello world long\nlazy dog today";
+    const int32_t width = c.extent("lazy...").cx;
+    // The longest head of `line` that fits before "...".
+    auto cut = [&](const std::string& line) {
+        size_t n = 0;
+        while (n < line.size() && c.extent(line.substr(0, n + 1) + "...").cx <= width) ++n;
+        return line.substr(0, n) + "...";
+    };
+    struct Case {
+        int32_t bottom;
+        std::string rewritten;
+    } cases[] = {
+        {h - 1, "a..."},                       // lines were left out after the only one shown
+        {2 * h - 1, cut("Hello world long")},  // the last one shown is too wide
+        {500, cut("lazy dog today")},          // the second, too wide but not last, stays whole
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bottom);
+        Buffer b(text);
+        RECT r{0, 0, width, k.bottom};
+        DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &r, DT_END_ELLIPSIS | DT_MODIFYSTRING);
+        EXPECT_EQ(b.text(), k.rewritten);
+    }
+    // A reversed rectangle shortens nothing for its width, but still ends a cut-off last line.
+    Buffer whole("Hello world");
+    RECT r{0, 0, -1, 500};
+    DrawTextA(c.dc, whole.bytes.data(), int32_t(whole.count), &r,
+              DT_END_ELLIPSIS | DT_MODIFYSTRING | DT_CALCRECT);
+    EXPECT_EQ(whole.text(), "Hello world");
+    EXPECT_EQ(r.right, c.extent("Hello world").cx);
+    Buffer cut_off("a\nb");
+    r = RECT{5, 0, 4, h - 1};
+    DrawTextA(c.dc, cut_off.bytes.data(), int32_t(cut_off.count), &r, DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    EXPECT_EQ(cut_off.text(), "...");
+}
+
+TEST(DrawText, ThePathEllipsisRewritesTheBufferForEachLineItShortens) {
+    TextCanvas c;
+    // Two lines too wide, without a '\': each is written over the buffer's head in turn.
+    Buffer b("a\nHello world long\nHello world");
+    RECT r{0, 0, c.extent("Hello").cx, 500};
+    DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &r, DT_PATH_ELLIPSIS | DT_MODIFYSTRING);
+    const char kWant[] = "...Hello world\0long\0ello world";  // and the array's own NUL
+    const std::string want(kWant, sizeof kWant);
+    EXPECT_EQ(std::string(b.bytes.data(), want.size()), want);
+    EXPECT_TRUE(b.canary_intact());
 }
 
 TEST(DrawText, PathEllipsisKeepsTheLastSegment) {

@@ -17,11 +17,12 @@ TimePoint now() {
 
 Event wait(TimePoint deadline) {
     const desktop::Event event = desktop::current_desktop()->wait(deadline);
-    const HWND window = win32::window_from_id(event.window);
     switch (event.kind) {
         case desktop::EventKind::Timeout: return {EventKind::Timeout, nullptr};
-        case desktop::EventKind::Expose: return {EventKind::Paint, window};
-        case desktop::EventKind::Close: return {EventKind::Close, window};
+        case desktop::EventKind::Expose:
+            return {EventKind::Paint, win32::window_from_id(event.window)};
+        case desktop::EventKind::Close:
+            return {EventKind::Close, win32::window_from_id(event.window)};
         case desktop::EventKind::Quit: return {EventKind::Quit, nullptr};
     }
     return {};

@@ -557,8 +557,10 @@ Strike& strike_of(FontObject& font) {
     const FaceUnits u = units_of(face);
 
     // Heights: negative = character (em) height, positive = cell height, 0 = the default cell.
-    // A cell height only chooses the em size (the nearest whole pixel); every metric then follows
-    // from the em size alone, so the cell reported may differ from the one asked for by a pixel.
+    // A cell height only chooses the em size: the largest whose cell, scaled as one figure and
+    // rounded, is no taller than the height asked (so a quotient just above a half rounds down).
+    // Every metric then follows from the em size alone, so the cell reported may differ from the
+    // one asked for by a pixel.
     StrikeMetrics metrics;
     int64_t em = 0;
     const int64_t cell_units = u.ascent + u.descent;
@@ -567,7 +569,8 @@ Strike& strike_of(FontObject& font) {
     } else {
         const int64_t cell = font.height == 0 ? kDefaultCell : std::min<int64_t>(font.height,
                                                                                  kMaxPixels);
-        em = std::max<int64_t>(1, round_div(cell * u.em, cell_units));
+        // round_div(cell_units * em, u.em) <= cell  <=>  2 * cell_units * em < u.em * (2 * cell + 1)
+        em = std::max<int64_t>(1, (u.em * (2 * cell + 1) - 1) / (2 * cell_units));
     }
     metrics.ascent = round_div(u.ascent * em, u.em);
     metrics.descent = round_div(u.descent * em, u.em);

@@ -19,7 +19,10 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    std::unique_ptr<desktop::x11::X11Desktop> x11 = desktop::x11::X11Desktop::open(error);
+    // The form's ticks change nothing of their own while every key is up.
+    desktop::x11::X11Options options;
+    options.rest_when_quiet = true;
+    std::unique_ptr<desktop::x11::X11Desktop> x11 = desktop::x11::X11Desktop::open(error, options);
     if (!x11) {
         std::fprintf(stderr, "magnifier: %s\n", error.c_str());
         return 1;

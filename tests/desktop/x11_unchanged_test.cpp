@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/x11/x11_desktop.h"
@@ -32,10 +33,12 @@ using test_support::Xvfb;
 constexpr int32_t kW = 1024, kH = 768, kSide = 150;
 constexpr int32_t kVkF11 = 0x7A, kVkF12 = 0x7B;
 
-std::unique_ptr<X11Desktop> open_desktop(const std::string& display, bool skip_unchanged) {
+std::unique_ptr<X11Desktop> open_desktop(const std::string& display, bool skip_unchanged,
+                                         bool rest_when_quiet = false) {
     std::string error;
     X11Options options{display};
     options.skip_unchanged = skip_unchanged;
+    options.rest_when_quiet = rest_when_quiet;
     auto d = X11Desktop::open(error, options);
     if (!d) ADD_FAILURE() << error;
     return d;
@@ -54,6 +57,7 @@ struct Lens {
     X11Desktop& desk;
     WindowId window;
     int32_t offset_x;  // the window's place right of the pointer
+    Point at;          // where the window is
     int32_t zoom = 37;
 
     struct Frame {
@@ -69,7 +73,10 @@ struct Lens {
         f.f12 = desk.key_down(kVkF12);
         f.f11 = desk.key_down(kVkF11);
         f.cursor = desk.cursor();
-        desk.move_window(window, f.cursor.x + offset_x, f.cursor.y + 100);
+        // Moved only when its place changes, as the form does.
+        const Point place{f.cursor.x + offset_x, f.cursor.y + 100};
+        if (place.x != at.x || place.y != at.y) desk.move_window(window, place.x, place.y);
+        at = place;
         if (f.f12 && zoom < 48) ++zoom;
         if (f.f11 && zoom > 0) --zoom;
         const int32_t side = 100 - 2 * zoom;
@@ -89,8 +96,8 @@ struct Lens {
     }
 };
 
-WindowId shown_window(X11Desktop& d, Rect r) {
-    const WindowId w = d.create_window(r, {true, true, "", {}});
+WindowId shown_window(X11Desktop& d, Rect r, bool top_most = true) {
+    const WindowId w = d.create_window(r, {top_most, true, "", {}});
     d.show_window(w);
     EXPECT_EQ(d.wait(d.now() + 5s).kind, EventKind::Expose);
     return w;
@@ -137,12 +144,18 @@ TEST_P(X11Unchanged, ShowsWhatADesktopThatSkipsNothingShows) {
     Point pointer{300, 200};
     client.move_pointer(pointer.x, pointer.y);
 
-    auto saving = open_desktop(server.display(), true);
+    // The saving desktop also rests through the ticks after a quiet one: a tick it skips must
+    // be one whose picture the window already shows.
+    auto saving = open_desktop(server.display(), true, true);
     auto plain = open_desktop(server.display(), false);
     ASSERT_TRUE(saving && plain);
     // Side by side, both clear of the square either reads.
-    Lens a{*saving, shown_window(*saving, {pointer.x + 100, pointer.y + 100, kSide, kSide}), 100};
-    Lens b{*plain, shown_window(*plain, {pointer.x + 260, pointer.y + 100, kSide, kSide}), 260};
+    Lens a{*saving, shown_window(*saving, {pointer.x + 100, pointer.y + 100, kSide, kSide}), 100,
+           {pointer.x + 100, pointer.y + 100}};
+    // Not top-most: its raise at every tick would stack a window above the other's each time.
+    Lens b{*plain,
+           shown_window(*plain, {pointer.x + 260, pointer.y + 100, kSide, kSide}, false), 260,
+           {pointer.x + 260, pointer.y + 100}};
 
     const Step script[] = {
         {"pointer still", 5, {0, 0}},
@@ -162,6 +175,7 @@ TEST_P(X11Unchanged, ShowsWhatADesktopThatSkipsNothingShows) {
     };
     XConnection painter(server.display());
     uint8_t shade = 0;
+    int rested = 0;
     for (const Step& step : script) {
         SCOPED_TRACE(step.what);
         const uint32_t keysym = step.hold_vk == kVkF12   ? test_support::kKeyF12
@@ -180,21 +194,36 @@ TEST_P(X11Unchanged, ShowsWhatADesktopThatSkipsNothingShows) {
             pointer = Point{pointer.x + step.move.x, pointer.y + step.move.y};
             if (step.move.x || step.move.y) client.move_pointer(pointer.x, pointer.y);
             if (t < step.screen_changes) client.fill_screen(changed_screen(pointer, shade += 40));
-            settle(*saving);
+            // The plain desktop's wait lets the events of this step reach both.
             settle(*plain);
-            const Lens::Frame fa = a.tick();
+            const bool rests = saving->resting();
+            std::optional<Lens::Frame> fa;
+            if (rests)
+                ++rested;
+            else {
+                settle(*saving);
+                fa = a.tick();
+            }
             const Lens::Frame fb = b.tick();
-            ASSERT_EQ(fa.cursor.x, fb.cursor.x);
-            ASSERT_EQ(fa.cursor.y, fb.cursor.y);
-            ASSERT_EQ(fa.cursor.x, pointer.x);
-            ASSERT_EQ(fa.f11, fb.f11);
-            ASSERT_EQ(fa.f12, fb.f12);
-            ASSERT_EQ(fa.square, fb.square);
+            if (fa) {
+                ASSERT_EQ(fa->cursor.x, fb.cursor.x);
+                ASSERT_EQ(fa->cursor.y, fb.cursor.y);
+                ASSERT_EQ(fa->cursor.x, pointer.x);
+                ASSERT_EQ(fa->f11, fb.f11);
+                ASSERT_EQ(fa->f12, fb.f12);
+                ASSERT_EQ(fa->square, fb.square);
+            }
+            ASSERT_EQ(a.zoom, b.zoom);
             ASSERT_EQ(client.read_window(a.window).bgr, fb.picture.bgr);
             ASSERT_EQ(client.read_window(b.window).bgr, fb.picture.bgr);
         }
         if (keysym) client.key(keysym, false);
     }
+    // Without DAMAGE a still screen cannot be told from a changed one: every tick runs.
+    if (damage)
+        EXPECT_GT(rested, 0);
+    else
+        EXPECT_EQ(rested, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, X11Unchanged, ::testing::Bool(),
@@ -286,3 +315,43 @@ TEST_F(X11UnchangedWindow, APointerWarpedByAnotherClientIsSeenWithinTenTicks) {
 }
 
 }  // namespace
+
+// A warp by another client sends no device event: a resting desktop still finds the pointer
+// gone at its next check, and its wait ends then and not before.
+TEST(X11Rest, AWarpEndsTheRestAtTheNextPointerCheck) {
+    Xvfb server({320, 240, {}});
+    XClient client(server.display());
+    client.move_pointer(20, 20);
+    auto desk = open_desktop(server.display(), true, true);
+    ASSERT_TRUE(desk);
+    const WindowId window = shown_window(*desk, {150, 120, 60, 60});
+    const Picture picture = test_support::test_pattern(60, 60);
+    auto tick = [&] {
+        desk->begin_tick();
+        EXPECT_FALSE(desk->key_down(kVkF12));
+        const Point at = desk->cursor();
+        desk->show_picture(window, picture.bgr.data(), picture.stride(), {0, 0, 60, 60});
+        desk->end_tick();
+        return at;
+    };
+    for (int t = 0; t < 3 && !desk->resting(); ++t) tick();
+    ASSERT_TRUE(desk->resting());
+
+    const auto start = desk->now();
+    std::thread warper([&] {
+        std::this_thread::sleep_for(200ms);
+        XConnection other(server.display());
+        xcb_warp_pointer(other.c, XCB_NONE, other.root(), 0, 0, 0, 0, 77, 55);
+        test_support::owned(
+            xcb_get_input_focus_reply(other.c, xcb_get_input_focus(other.c), nullptr));
+    });
+    const desktop::Event e = desk->wait(start + 1ms);
+    const auto waited = desk->now() - start;
+    warper.join();
+    EXPECT_EQ(e.kind, EventKind::Timeout);
+    EXPECT_GE(waited, 200ms);
+    EXPECT_LT(waited, 3s);
+    const Point at = tick();
+    EXPECT_EQ(at.x, 77);
+    EXPECT_EQ(at.y, 55);
+}

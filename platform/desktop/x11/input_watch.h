@@ -22,6 +22,10 @@ public:
     // Something may have happened that the last answer does not hold.
     bool pointer_stale() const;
     bool keys_stale() const;
+    // Whether raw events are selected: without them nothing tells when a device did something.
+    bool watching() const { return m_watching; }
+    // A device did something since the last answers (the periodic pointer check aside).
+    bool stirred() const { return m_pointer.stale || m_keys.stale; }
     // The answer to the query with this sequence number has been taken: it holds every event the
     // server sent before handling that query.
     void pointer_answered(uint32_t sequence);

@@ -27,6 +27,10 @@ public:
     // The request with this sequence number read `r`.
     void read(Rect r, uint32_t sequence);
     void forget();
+    // Whether damage notices come in: without them no read can be trusted to hold.
+    bool watching() const { return m_watching; }
+    // The last read still holds what the screen shows there.
+    bool valid() const { return m_valid; }
 
 private:
     bool m_watching = false;

@@ -80,6 +80,9 @@ bool screen_format_supported(const xcb_setup_t* setup, const xcb_screen_t* scree
     return bgrx;
 }
 
+// How often a resting desktop asks where the pointer is: as often as every tenth tick does.
+constexpr auto kPointerCheck = std::chrono::milliseconds(100);
+
 template <class T>
 struct Freed {
     T* p;
@@ -118,6 +121,7 @@ struct X11Desktop::State {
     xcb_gcontext_t gc = 0;
     bool has_shape = false;
     bool skip_unchanged = true;
+    bool rest_when_quiet = false;
     Atoms atoms;
     std::optional<ImageTransport> images;
     std::optional<InputWatch> input;
@@ -130,6 +134,13 @@ struct X11Desktop::State {
     std::map<int32_t, std::vector<xcb_keycode_t>> keycodes;
 
     bool in_tick = false;
+    // Nothing in this tick so far that a repeat of it could do differently: no key down, no
+    // request that changes what is shown, no screen read from the server.
+    bool tick_quiet = false;
+    // The ticks after a quiet one are skipped until something stirs (see rest_when_quiet).
+    bool resting = false;
+    bool rest_read_valid = false;  // the screen read held when the rest began
+    TimePoint pointer_check_at;
     std::optional<xcb_query_pointer_cookie_t> pointer_cookie;
     std::optional<xcb_query_keymap_cookie_t> keymap_cookie;
     std::optional<PointerState> tick_pointer;
@@ -204,8 +215,38 @@ struct X11Desktop::State {
             mask |= XCB_CONFIG_WINDOW_STACK_MODE;
             values[n++] = XCB_STACK_MODE_ABOVE;
         }
-        if (mask) xcb_configure_window(c, id, mask, values);
+        if (mask) {
+            xcb_configure_window(c, id, mask, values);
+            changed();
+        }
         w.move_pending = w.raise_pending = false;
+    }
+
+    // A request changed what is shown: a repeat of this tick might not.
+    void changed() {
+        tick_quiet = false;
+        resting = false;
+    }
+
+    // Something happened that a skipped tick would have seen.
+    bool stirred() const {
+        return input->stirred() || restacked || (rest_read_valid && !screen_cache->valid());
+    }
+
+    void begin_rest() {
+        resting = rest_when_quiet && tick_quiet && input->watching() && screen_cache->watching();
+        rest_read_valid = screen_cache->valid();
+        pointer_check_at = Clock::now() + kPointerCheck;
+    }
+
+    // A warp by another client moves the pointer without an event: ask now and then.
+    void check_pointer() {
+        const PointerState before = last_pointer;
+        const PointerState now = pointer_reply(xcb_query_pointer(c, screen->root));
+        if (now.position.x != before.position.x || now.position.y != before.position.y ||
+            now.buttons != before.buttons)
+            resting = false;
+        pointer_check_at = Clock::now() + kPointerCheck;
     }
 
     const std::vector<xcb_keycode_t>& keycodes_for(int32_t vk) {
@@ -285,6 +326,7 @@ struct X11Desktop::State {
                 break;
             }
             case XCB_MAPPING_NOTIFY:
+                resting = false;  // the keys asked for may now be others
                 xcb_refresh_keyboard_mapping(
                     keysyms, reinterpret_cast<xcb_mapping_notify_event_t*>(
                                  const_cast<xcb_generic_event_t*>(e)));
@@ -354,6 +396,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(std::string& error, const X11Option
     s->keysyms = xcb_key_symbols_alloc(s->c);
     s->images.emplace(s->c, s->screen, options.use_shm);
     s->skip_unchanged = options.skip_unchanged;
+    s->rest_when_quiet = options.skip_unchanged && options.rest_when_quiet;
     s->input.emplace(s->c, s->screen->root, options.skip_unchanged);
     s->screen_cache.emplace(s->c, s->screen->root, options.skip_unchanged);
 
@@ -373,6 +416,12 @@ std::unique_ptr<X11Desktop> X11Desktop::open(std::string& error, const X11Option
 
 bool X11Desktop::uses_shm() const { return m->images->uses_shm(); }
 
+bool X11Desktop::resting() {
+    m->drain_events(true);
+    if (m->resting && m->stirred()) m->resting = false;
+    return m->resting;
+}
+
 Size X11Desktop::screen_size() {
     if (!m->monitor) m->monitor = primary_monitor_size(m->c, m->screen->root, m->root_size);
     return *m->monitor;
@@ -381,12 +430,18 @@ Size X11Desktop::screen_size() {
 Point X11Desktop::cursor() { return m->pointer().position; }
 
 bool X11Desktop::key_down(int32_t vk) {
-    if (const uint16_t button = button_mask_for_vk(vk)) return (m->pointer().buttons & button) != 0;
+    if (const uint16_t button = button_mask_for_vk(vk)) {
+        const bool down = (m->pointer().buttons & button) != 0;
+        if (down) m->tick_quiet = false;
+        return down;
+    }
     const std::vector<xcb_keycode_t>& codes = m->keycodes_for(vk);
     if (codes.empty()) return false;
     const State::Keymap keys = m->keymap();
-    return std::any_of(codes.begin(), codes.end(),
-                       [&](xcb_keycode_t k) { return (keys[k / 8] >> (k % 8)) & 1; });
+    const bool down = std::any_of(codes.begin(), codes.end(),
+                                  [&](xcb_keycode_t k) { return (keys[k / 8] >> (k % 8)) & 1; });
+    if (down) m->tick_quiet = false;
+    return down;
 }
 
 void X11Desktop::read_screen(Rect r, uint8_t* pixels, ptrdiff_t stride) {
@@ -405,6 +460,7 @@ void X11Desktop::read_screen(Rect r, uint8_t* pixels, ptrdiff_t stride) {
             const Rect wanted =
                 m->screen_cache->to_read(on_screen, m->root_size.w, m->root_size.h);
             uint32_t sequence = 0;
+            m->changed();  // a repeat would read again
             if (m->images->read(wanted, sequence))
                 m->screen_cache->read(wanted, sequence);
             else
@@ -432,6 +488,7 @@ WindowId X11Desktop::create_window(Rect r, const WindowAttributes& attributes) {
                           XCB_CW_EVENT_MASK,
                       values);
     set_window_properties(m->c, m->atoms, id, attributes, !override_redirect);
+    m->changed();
     State::Window& w = m->windows[id];
     w.rect = rect;
     w.top_most = attributes.top_most;
@@ -442,6 +499,7 @@ void X11Desktop::show_window(WindowId window) {
     auto it = m->windows.find(window);
     if (it == m->windows.end()) return;
     it->second.visible = true;
+    m->changed();
     xcb_map_window(m->c, window);
 }
 
@@ -469,6 +527,7 @@ void X11Desktop::set_window_shape(WindowId window, const std::vector<Rect>& rect
     }
     // The same rectangles bound what is drawn and what takes the pointer, so the cut corners
     // both show and pass clicks to what lies beneath.
+    m->changed();
     for (xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT})
         xcb_shape_rectangles(m->c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0,
                              0, uint32_t(shape.size()), shape.data());
@@ -491,6 +550,7 @@ void X11Desktop::show_picture(WindowId window, const uint8_t* pixels, ptrdiff_t 
     };
     if (m->skip_unchanged && w.current && rows_match()) return;
     m->send_configure(window, w);
+    m->changed();
     m->images->put(window, m->gc, pixels, stride, c);
     if (!m->skip_unchanged) return;
     w.shown.resize(row_bytes * size_t(w.rect.h));
@@ -503,6 +563,7 @@ void X11Desktop::show_picture(WindowId window, const uint8_t* pixels, ptrdiff_t 
 
 void X11Desktop::destroy_window(WindowId window) {
     if (!m->windows.erase(window)) return;
+    m->changed();
     m->forget_events_of(window);
     xcb_destroy_window(m->c, window);
 }
@@ -510,6 +571,8 @@ void X11Desktop::destroy_window(WindowId window) {
 void X11Desktop::begin_tick() {
     m->drop_tick_replies();
     m->in_tick = true;
+    m->tick_quiet = true;
+    m->resting = false;
     // A compositing manager sends no VisibilityNotify, so a top-most window goes back on top
     // whenever another window was mapped or restacked.
     if (m->restacked || !m->skip_unchanged)
@@ -527,6 +590,7 @@ void X11Desktop::end_tick() {
     for (auto& [id, w] : m->windows) m->send_configure(id, w);
     m->drop_tick_replies();
     m->in_tick = false;
+    m->begin_rest();
 }
 
 TimePoint X11Desktop::now() { return Clock::now(); }
@@ -551,11 +615,17 @@ Event X11Desktop::wait(TimePoint deadline) {
             m->exposed.erase(m->exposed.begin());
             return Event{EventKind::Expose, w};
         }
+        if (m->resting && m->stirred()) m->resting = false;
         const TimePoint now = Clock::now();
-        if (now >= deadline) return Event{EventKind::Timeout, 0};
-        // Sleep in the kernel until the server or a signal speaks, or the deadline passes: a
-        // silent (stopped) server costs no CPU.
-        const auto left = std::min<Clock::duration>(deadline - now, std::chrono::hours(1));
+        if (m->resting && now >= m->pointer_check_at) {
+            m->check_pointer();
+            continue;  // events may have come in with the answer
+        }
+        if (!m->resting && now >= deadline) return Event{EventKind::Timeout, 0};
+        // Sleep in the kernel until the server or a signal speaks, or the deadline (resting:
+        // the pointer check) passes: a silent (stopped) server costs no CPU.
+        const TimePoint until = m->resting ? m->pointer_check_at : deadline;
+        const auto left = std::min<Clock::duration>(until - now, std::chrono::hours(1));
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         const timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
         if (ppoll(fds, 2, &timeout, nullptr) < 0) {

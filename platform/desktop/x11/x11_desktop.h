@@ -15,6 +15,13 @@ struct X11Options {
     // raises when nothing was stacked above. False asks, reads, puts and raises at every tick,
     // as on a server without those extensions.
     bool skip_unchanged = true;
+    // For a program whose ticks keep no state of their own while every key is up (the
+    // magnifier: only a held zoom key changes what a tick does): after a tick that saw every key
+    // up and sent nothing, the ticks that would follow it are repeats, so wait() sleeps past its
+    // deadline until a device, a drawing over the last screen read, a window event or the
+    // pointer check (a warp sends no event) says that something may differ. Needs
+    // skip_unchanged, XInput 2 and DAMAGE; without them every tick runs.
+    bool rest_when_quiet = false;
 };
 
 class X11Desktop : public Desktop {
@@ -31,6 +38,9 @@ public:
 
     // Whether pictures travel through shared memory.
     bool uses_shm() const;
+    // Takes the events that have arrived, then tells whether the next wait() would sleep past
+    // its deadline (see rest_when_quiet).
+    bool resting();
 
     Size screen_size() override;
     Point cursor() override;

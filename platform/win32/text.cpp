@@ -49,7 +49,7 @@ BOOL ExtTextOutA(HDC hdc, int32_t x, int32_t y, UINT options, const RECT* rect, 
     Strike& strike = strike_of(*f);
     const StrikeMetrics& m = strike.metrics();
 
-    const TextRun run{reinterpret_cast<const uint8_t*>(text), count, dx, d->char_extra, nullptr};
+    const TextRun run{reinterpret_cast<const uint8_t*>(text), count, dx, d->char_extra};
     const int64_t extent = run_extent(strike, run);
 
     const bool update_cp = (d->text_align & TA_UPDATECP) != 0;
@@ -102,7 +102,7 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int32_t count, SIZE* size) {
     }
     Strike& strike = strike_of(*f);
     const TextRun run{reinterpret_cast<const uint8_t*>(text), size_t(count), nullptr,
-                      d->char_extra, nullptr};
+                      d->char_extra};
     *size = SIZE{clamp32(run_extent(strike, run)), strike.metrics().height};
     return TRUE;
 }

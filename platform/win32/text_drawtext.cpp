@@ -15,8 +15,6 @@ namespace {
 // One shown character of a line.
 struct Cell {
     uint8_t byte = 0;
-    bool hidden = false;     // a trailing lone '&': kept in the string, not shown, no width
-    bool blank = false;      // CR or LF on a single line: the room of a space, nothing drawn
     bool underline = false;  // the character after a prefix '&'
 };
 
@@ -25,10 +23,7 @@ using Line = std::vector<Cell>;
 struct Measure {
     Strike& strike;
     int32_t extra;
-    int64_t of(const Cell& c) const {
-        if (c.hidden) return 0;
-        return int64_t(strike.advance(c.blank ? uint8_t(' ') : c.byte)) + extra;
-    }
+    int64_t of(const Cell& c) const { return int64_t(strike.advance(c.byte)) + extra; }
     int64_t of(const Line& line) const {
         int64_t w = 0;
         for (const Cell& c : line) w += of(c);
@@ -37,17 +32,15 @@ struct Measure {
 };
 
 // The characters as shown: without DT_NOPREFIX, '&' hides itself and underlines the next one
-// (the last such one wins), "&&" shows one '&' and a trailing lone '&' shows nothing.
+// (the last such one wins), "&&" shows one '&' and a lone '&' at the very end is shown as it is.
 Line shown_cells(const uint8_t* text, size_t count, bool prefix) {
     Line cells;
     cells.reserve(count);
     size_t underline_at = SIZE_MAX;
     for (size_t i = 0; i < count; ++i) {
         Cell c{text[i]};
-        if (prefix && c.byte == '&') {
-            if (i + 1 == count) {
-                c.hidden = true;
-            } else if (text[i + 1] == '&') {
+        if (prefix && c.byte == '&' && i + 1 < count) {
+            if (text[i + 1] == '&') {
                 ++i;
             } else {
                 underline_at = cells.size();
@@ -163,8 +156,8 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     Line cells = shown_cells(reinterpret_cast<const uint8_t*>(text), length,
                              (format & DT_NOPREFIX) == 0);
     std::vector<Line> lines;
+    // On a single line CR and LF are characters like any other, drawn with their own glyphs.
     if (single) {
-        for (Cell& c : cells) c.blank = c.byte == '\r' || c.byte == '\n';
         lines.push_back(std::move(cells));
     } else {
         Line para;
@@ -234,6 +227,38 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
         return clamp32(result);
     }
 
+    // A centred line starts at the midpoint of its two ends, rounded towards zero.
+    const auto line_left = [&](int64_t line_width) {
+        return (format & DT_CENTER)  ? (int64_t(rect->left) + rect->right - line_width) / 2
+               : (format & DT_RIGHT) ? rect->right - line_width
+                                     : rect->left;
+    };
+    // An edit control shows no partly visible line below the first.
+    const auto shown = [&](size_t i, int64_t top) {
+        return !(format & DT_EDITCONTROL) || i == 0 || top + line_height <= rect->bottom;
+    };
+
+    // The prefix character's underline is drawn as a line one row below the baseline, from the
+    // character's left to its last column, clipped to the rectangle with its right and bottom
+    // edges included (unless DT_NOCLIP): the current position is left at the clipped line's end,
+    // and stays where it was when nothing of the line is left.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int64_t pen = 0, from = -1, to = 0;
+        for (const Cell& c : lines[i]) {
+            if (c.underline) from = pen, to = pen + measure.of(c) - 1;
+            pen += measure.of(c);
+        }
+        const int64_t top = first_top + int64_t(i) * line_height;
+        if (from < 0 || !shown(i, top)) continue;
+        const int64_t left = line_left(pen);
+        const int64_t x0 = left + from, x1 = left + to, y = top + m.ascent + 1;
+        if (format & DT_NOCLIP) {
+            d->position = POINT{clamp32(x1), clamp32(y)};
+        } else if (x0 <= rect->right && x1 >= rect->left && y >= rect->top && y <= rect->bottom) {
+            d->position = POINT{clamp32(std::min<int64_t>(x1, rect->right)), clamp32(y)};
+        }
+    }
+
     PixelView view;
     if (!target(hdc, view)) return clamp32(result);
     const RECT whole{0, 0, view.width, view.height};
@@ -243,17 +268,15 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     paint.opaque = d->bk_mode == OPAQUE;
     paint.clip = (format & DT_NOCLIP) ? whole : intersect(*rect, whole);
     RECT touched{0, 0, 0, 0};
-    std::vector<uint8_t> bytes, blank;
+    std::vector<uint8_t> bytes;
     for (size_t i = 0; i < lines.size() && !empty(paint.clip); ++i) {
         const Line& line = lines[i];
         const int64_t top = first_top + int64_t(i) * line_height;
-        // An edit control shows no partly visible line below the first.
-        if ((format & DT_EDITCONTROL) && i > 0 && top + line_height > rect->bottom) break;
+        if (!shown(i, top)) break;
         const int64_t reach = line_height + m.ink_radius;
         if (strike.angle() == 0.0 && (top + reach < paint.clip.top || top - reach >= paint.clip.bottom))
             continue;
         bytes.clear();
-        blank.clear();
         paint.mark_from = paint.mark_to = 0;
         int64_t pen = 0;
         for (const Cell& c : line) {
@@ -262,17 +285,12 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
                 paint.mark_from = pen;
                 paint.mark_to = pen + w;
             }
-            if (!c.hidden) {
-                bytes.push_back(c.byte);
-                blank.push_back(c.blank ? 1 : 0);
-            }
+            bytes.push_back(c.byte);
             pen += w;
         }
         const int64_t line_width = pen;
-        const int64_t left = (format & DT_CENTER)  ? rect->left + (width - line_width) / 2
-                             : (format & DT_RIGHT) ? rect->right - line_width
-                                                   : rect->left;
-        const TextRun run{bytes.data(), bytes.size(), nullptr, d->char_extra, blank.data()};
+        const int64_t left = line_left(line_width);
+        const TextRun run{bytes.data(), bytes.size(), nullptr, d->char_extra};
         const Baseline base = baseline_frame(strike, left, top, 0, m.ascent);
         touched = unite(touched, paint_run(view, strike, run, base, line_width, paint));
     }

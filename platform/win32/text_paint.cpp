@@ -32,8 +32,7 @@ RECT unite(const RECT& a, const RECT& b) {
 
 int64_t advance_at(Strike& strike, const TextRun& run, size_t i) {
     if (run.dx) return run.dx[i];
-    const uint8_t byte = run.blank && run.blank[i] ? uint8_t(' ') : run.bytes[i];
-    return int64_t(strike.advance(byte)) + run.extra;
+    return int64_t(strike.advance(run.bytes[i])) + run.extra;
 }
 
 int64_t run_extent(Strike& strike, const TextRun& run) {
@@ -268,7 +267,7 @@ RECT paint_run(const PixelView& view, Strike& strike, const TextRun& run, const 
     const bool level = base.ux == 1.0 && base.uy == 0.0;
     const int64_t level_x = level ? int64_t(base.x) : 0;
     const int32_t level_y = level ? to_pixel(base.y) : 0;
-    if (level && strike.rendering() == Rendering::Aliased && !run.dx && !run.blank &&
+    if (level && strike.rendering() == Rendering::Aliased && !run.dx &&
         run.count <= kCachedRunBytes && strike.whole_glyphs()) {
         const RunSpans& ink = run_spans(strike, run);
         const RECT box = intersect(
@@ -288,21 +287,19 @@ RECT paint_run(const PixelView& view, Strike& strike, const TextRun& run, const 
         int64_t pen = 0;
         for (size_t i = 0; i < run.count; ++i) {
             const int64_t step = advance_at(strike, run, i);
-            if (!(run.blank && run.blank[i])) {
-                const int32_t x = level ? clamp32(level_x + pen)
-                                        : to_pixel(base.x + double(pen) * base.ux + 0.5);
-                const int32_t y =
-                    level ? level_y : to_pixel(base.y + double(pen) * base.uy + 0.5);
-                // Glyphs whose ink cannot reach the clip box are neither rendered nor drawn.
-                if (x + r >= paint.clip.left && x - r < paint.clip.right &&
-                    y + r >= paint.clip.top && y - r < paint.clip.bottom) {
-                    const RECT visible{clamp32(int64_t{paint.clip.left} - x),
-                                       clamp32(int64_t{paint.clip.top} - y),
-                                       clamp32(int64_t{paint.clip.right} - x),
-                                       clamp32(int64_t{paint.clip.bottom} - y)};
-                    const GlyphImage& g = strike.glyph(run.bytes[i], visible);
-                    touched = unite(touched, paint_glyph(view, paint.clip, g, x, y, paint.color));
-                }
+            const int32_t x = level ? clamp32(level_x + pen)
+                                    : to_pixel(base.x + double(pen) * base.ux + 0.5);
+            const int32_t y =
+                level ? level_y : to_pixel(base.y + double(pen) * base.uy + 0.5);
+            // Glyphs whose ink cannot reach the clip box are neither rendered nor drawn.
+            if (x + r >= paint.clip.left && x - r < paint.clip.right &&
+                y + r >= paint.clip.top && y - r < paint.clip.bottom) {
+                const RECT visible{clamp32(int64_t{paint.clip.left} - x),
+                                   clamp32(int64_t{paint.clip.top} - y),
+                                   clamp32(int64_t{paint.clip.right} - x),
+                                   clamp32(int64_t{paint.clip.bottom} - y)};
+                const GlyphImage& g = strike.glyph(run.bytes[i], visible);
+                touched = unite(touched, paint_glyph(view, paint.clip, g, x, y, paint.color));
             }
             pen += step;
         }

@@ -15,7 +15,6 @@ struct TextRun {
     size_t count = 0;
     const INT* dx = nullptr;       // explicit advances (ExtTextOutA's array), or null
     int32_t extra = 0;             // character extra, added to every glyph advance
-    const uint8_t* blank = nullptr;  // per byte: nonzero = takes its room as a space, not drawn
 };
 
 int64_t advance_at(Strike& strike, const TextRun& run, size_t i);

@@ -79,10 +79,10 @@ TEST(DrawText, HeightIsLinesTimesTheCellWithOrWithoutCalcRect) {
             EXPECT_EQ(measured.right, 10 + c.extent(k.widest).cx);
         }
     }
-    // On one line CR and LF take the room of a space each.
+    // On one line CR and LF are characters like any other, measured by their own glyphs.
     RECT single{};
     draw(c, "Line one\r\nLine two", RECT{10, 10, 20, 20}, DT_SINGLELINE | DT_CALCRECT, &single);
-    EXPECT_EQ(single.right - 10, c.extent("Line one  Line two").cx);
+    EXPECT_EQ(single.right - 10, c.extent("Line one\r\nLine two").cx);
 }
 
 TEST(DrawText, UnlessItMeasuresOrDoesNotClipItStopsAfterTheFirstLinePastTheBottom) {
@@ -175,6 +175,8 @@ TEST(DrawText, LinesSitAtTheirPlaceAndAreClippedUnlessNoClip) {
         {{10, 10, 90, 60}, DT_LEFT, "The quick brown fox jumps"},
         {{10, 10, 90, 60}, DT_LEFT | DT_NOCLIP, "The quick brown fox jumps"},
         {{10, 10, 90, 60}, DT_CENTER | DT_NOCLIP, "The quick brown fox jumps"},
+        {{41, 10, 50, 60}, DT_CENTER | DT_NOCLIP, "Hello"},
+        {{41, 10, 51, 60}, DT_CENTER | DT_NOCLIP, "Hello"},
         {{10, 20, 90, 30}, DT_RIGHT, "The quick brown fox jumps"},
         {{90, 60, 10, 10}, DT_LEFT, "Hello"},
         {{90, 60, 10, 10}, DT_LEFT | DT_NOCLIP, "Hello"},
@@ -187,7 +189,7 @@ TEST(DrawText, LinesSitAtTheirPlaceAndAreClippedUnlessNoClip) {
         SetTextColor(c.dc, kRed);
         const SIZE s = c.extent(k.text);
         const RECT& r = k.rect;
-        const int32_t left = (k.flags & DT_CENTER)  ? r.left + (r.right - r.left - s.cx) / 2
+        const int32_t left = (k.flags & DT_CENTER)  ? (r.left + r.right - s.cx) / 2
                              : (k.flags & DT_RIGHT) ? r.right - s.cx
                                                     : r.left;
         RECT want{std::max(left, 0), r.top, std::min<LONG>(left + s.cx, c.width), r.top + s.cy};
@@ -239,9 +241,8 @@ TEST(DrawText, PrefixCharactersHideUnderlineAndDouble) {
     EXPECT_GE(extra, to - from - 2);
 }
 
-// Known differences of our layer from the system's DrawTextA, which our layer skips: a line
-// broken at a space measures with that space where it fits, and a prefix character with nothing
-// after it is shown as it is.
+// A known difference of our layer from the system's DrawTextA, which our layer skips: a line
+// broken at a space measures with that space where it fits.
 TEST(DrawText, ABrokenLineMeasuresWithTheSpaceItBrokeAtWhereThatFits) {
     if (our_layer()) GTEST_SKIP() << "our layer measures a broken line without its last space";
     TextCanvas c;
@@ -252,7 +253,6 @@ TEST(DrawText, ABrokenLineMeasuresWithTheSpaceItBrokeAtWhereThatFits) {
 }
 
 TEST(DrawText, APrefixCharacterAtTheEndIsShown) {
-    if (our_layer()) GTEST_SKIP() << "our layer hides a prefix character at the end";
     TextCanvas c;
     for (auto [text, shown] : {std::pair{"ab&", "ab&"}, {"&Save && E&xit &", "Save & Exit &"},
                                {"&", "&"}}) {
@@ -261,6 +261,54 @@ TEST(DrawText, APrefixCharacterAtTheEndIsShown) {
         draw(c, text, RECT{0, 0, 500, 50}, DT_SINGLELINE | DT_CALCRECT, &m);
         EXPECT_EQ(m.right, c.extent(shown).cx);
     }
+}
+
+// Drawing the prefix character's underline leaves the current position at the underline's last
+// pixel, one row below the baseline, clipped to the rectangle with its right and bottom edges
+// included; an underline clipped away entirely, or none, leaves the position alone.
+TEST(DrawText, ThePrefixUnderlineMovesTheCurrentPosition) {
+    TextCanvas c;
+    const int32_t from = c.extent("a").cx, last = from + c.extent("b").cx - 1;
+    const int32_t y = c.metrics().tmAscent + 1;  // below a line whose top is 0
+    const POINT kept{3, 4};
+    struct Case {
+        RECT rect;
+        UINT flags;
+        const char* text;
+        POINT want;
+    } cases[] = {
+        {{0, 0, 200, 50}, 0, "a&bc", {last, y}},
+        {{7, 9, 200, 50}, 0, "a&bc", {7 + last, 9 + y}},
+        {{0, 0, last, 50}, 0, "a&bc", {last, y}},          // the right edge is included
+        {{0, 0, last - 1, 50}, 0, "a&bc", {last - 1, y}},  // clipped there
+        {{0, 0, from, 50}, 0, "a&bc", {from, y}},
+        {{0, 0, from - 1, 50}, 0, "a&bc", kept},           // nothing of it is left
+        {{0, 0, from - 1, 50}, DT_NOCLIP, "a&bc", {last, y}},
+        {{0, 0, 200, y}, 0, "a&bc", {last, y}},            // so is the bottom edge
+        {{0, 0, 200, y - 1}, 0, "a&bc", kept},
+        {{0, y + 1, 200, 0}, DT_NOCLIP, "a&bc", {last, 2 * y + 1}},
+        {{0, 0, 200, 50}, DT_CALCRECT, "a&bc", kept},
+        {{0, 0, 200, 50}, DT_NOPREFIX, "a&bc", kept},
+        {{0, 0, 200, 50}, 0, "abc&", kept},
+        {{0, 0, 200, 50}, 0, "a&b&&c", {last, y}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(box(k.rect) + " " + std::to_string(k.flags) + " " + k.text);
+        MoveToEx(c.dc, kept.x, kept.y, nullptr);
+        draw(c, k.text, k.rect, k.flags);
+        POINT p{};
+        GetCurrentPositionEx(c.dc, &p);
+        EXPECT_EQ(p.x, k.want.x);
+        EXPECT_EQ(p.y, k.want.y);
+    }
+    // The underline sits on the line it is in, placed as that line is.
+    const int32_t h = c.metrics().tmHeight, width = c.extent("xy").cx;
+    MoveToEx(c.dc, kept.x, kept.y, nullptr);
+    draw(c, "ab\nx&y", RECT{10, 0, 10 + 2 * width + 1, 50}, DT_CENTER);
+    POINT p{};
+    GetCurrentPositionEx(c.dc, &p);
+    EXPECT_EQ(p.x, (20 + width + 1) / 2 + c.extent("xy").cx - 1);
+    EXPECT_EQ(p.y, h + y);
 }
 
 constexpr UINT kEndEllipsis = 0x1A020;   // single line, edit control, end ellipsis, rewrite

@@ -205,6 +205,29 @@ public:
         }
         return out;
     }
+    // The same rows as rectangles that together make them: for each inset i, every row of inset
+    // i or less, all of which cover columns i .. w-1-i. Those rows are contiguous, so one
+    // rectangle serves an inset's runs above and below the middle: half as many as bands().
+    std::vector<Band> rectangles(int64_t k0, int64_t k1) const {
+        const std::vector<Band> runs = bands(k0, k1);
+        // bands() gives the upper half's runs, then the lower half's, each with rising insets.
+        const size_t lower = size_t(std::find_if(runs.begin(), runs.end(),
+                                                 [&](const Band& b) { return b.first > (m_w - 1) / 2; }) -
+                                    runs.begin());
+        std::vector<Band> out;
+        size_t u = 0, d = lower;
+        while (u < lower || d < runs.size()) {
+            const int64_t i = std::min(u < lower ? runs[u].inset : INT64_MAX,
+                                       d < runs.size() ? runs[d].inset : INT64_MAX);
+            while (u < lower && runs[u].inset <= i) ++u;
+            while (d < runs.size() && runs[d].inset <= i) ++d;
+            // Up to the last upper run and down to the last lower run of inset i or less.
+            const int64_t first = u > 0 ? runs[u - 1].first : runs[lower].first;
+            const int64_t last = d > lower ? runs[d - 1].last : runs[0].last;
+            out.push_back(Band{first, last, i});
+        }
+        return out;
+    }
 
 private:
     struct Slot {

@@ -289,8 +289,8 @@ void WidePath::stroke(Painter& p) {
         row.resize(kept);
     }
 
-    // Target row Y takes from path row Y + before - k the nib's row k. Each run of nib rows of
-    // equal inset is a window over the path's rows that slides down with Y: each path row is
+    // Target row Y takes from path row Y + before - k the nib's row k. Each of the nib's
+    // rectangles is a window over the path's rows that slides down with Y: each path row is
     // marked once and unmarked once per window, so the work is the target's pixels plus the
     // path's runs times the nib's different insets.
     const Nib nib(m_width);
@@ -308,7 +308,7 @@ void WidePath::stroke(Painter& p) {
     std::vector<Window> windows;
     if (!path_rows.empty()) {
         for (const Nib::Band& band :
-             nib.bands(m_before - path_rows.to, th - 1 + m_before - path_rows.from))
+             nib.rectangles(m_before - path_rows.to, th - 1 + m_before - path_rows.from))
             windows.push_back(Window{band});
     }
     static const std::vector<Run> kNone;

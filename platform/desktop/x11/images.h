@@ -31,6 +31,9 @@ public:
     // Puts `area` of the BGR picture `bgr` (window coordinates) at the same place in `window`.
     void put(xcb_window_t window, xcb_gcontext_t gc, const uint8_t* bgr, ptrdiff_t stride,
              Rect area);
+    // The server answered request `sequence`: it has handled every request before it, the last
+    // put among them if that came first.
+    void answered(uint32_t sequence);
 
 private:
     struct Segment {
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<xcb_get_image_reply_t, void (*)(void*)> m_read_reply{nullptr, std::free};
     // The server may still be reading the put segment until a later reply proves it done.
     bool m_put_in_flight = false;
+    uint32_t m_put_sequence = 0;
 };
 
 }  // namespace desktop::x11

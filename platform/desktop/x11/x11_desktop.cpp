@@ -166,6 +166,7 @@ struct X11Desktop::State {
         if (reply) {
             last_pointer = PointerState{{reply->root_x, reply->root_y}, reply->mask};
             input->pointer_answered(cookie.sequence);
+            images->answered(cookie.sequence);
         }
         return last_pointer;
     }
@@ -177,6 +178,7 @@ struct X11Desktop::State {
         if (reply) {
             std::memcpy(last_keymap.data(), reply->keys, last_keymap.size());
             input->keys_answered(cookie.sequence);
+            images->answered(cookie.sequence);
         }
         return last_keymap;
     }
@@ -338,10 +340,11 @@ struct X11Desktop::State {
     }
 
     // Handles the events the library holds; with `read_socket`, also those waiting on the
-    // socket (only worth a system call when poll said so).
+    // socket, read once (only worth a system call when there may be some).
     void drain_events(bool read_socket) {
-        while (xcb_generic_event_t* e =
-                   read_socket ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c)) {
+        for (xcb_generic_event_t* e = read_socket ? xcb_poll_for_event(c)
+                                                  : xcb_poll_for_queued_event(c);
+             e; e = xcb_poll_for_queued_event(c)) {
             handle(e);
             std::free(e);
         }
@@ -597,8 +600,12 @@ TimePoint X11Desktop::now() { return Clock::now(); }
 
 Event X11Desktop::wait(TimePoint deadline) {
     xcb_flush(m->c);
-    pollfd fds[2] = {{xcb_get_file_descriptor(m->c), POLLIN, 0}, {quit_signal_fd(), POLLIN, 0}};
+    pollfd fds[2] = {{quit_signal_fd(), POLLIN, 0}, {xcb_get_file_descriptor(m->c), POLLIN, 0}};
     bool readable = false;
+    // Ticking, what the server says between ticks (device events, damage, exposes) is read
+    // once at the deadline, before the tick that uses it: one wakeup a tick. Resting, it is
+    // what ends the rest, so the socket is watched.
+    bool read_at_deadline = false;
     for (;;) {
         if (m->quit || take_quit_signal()) {
             m->quit = true;  // every later wait says so too
@@ -621,18 +628,23 @@ Event X11Desktop::wait(TimePoint deadline) {
             m->check_pointer();
             continue;  // events may have come in with the answer
         }
-        if (!m->resting && now >= deadline) return Event{EventKind::Timeout, 0};
-        // Sleep in the kernel until the server or a signal speaks, or the deadline (resting:
-        // the pointer check) passes: a silent (stopped) server costs no CPU.
+        if (!m->resting && now >= deadline) {
+            if (read_at_deadline) return Event{EventKind::Timeout, 0};
+            read_at_deadline = readable = true;
+            continue;
+        }
+        // Sleep in the kernel until a signal (resting: or the server) speaks, or the deadline
+        // (resting: the pointer check) passes: a silent (stopped) server costs no CPU.
         const TimePoint until = m->resting ? m->pointer_check_at : deadline;
         const auto left = std::min<Clock::duration>(until - now, std::chrono::hours(1));
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         const timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
-        if (ppoll(fds, 2, &timeout, nullptr) < 0) {
+        const nfds_t watched = m->resting ? 2 : 1;
+        if (ppoll(fds, watched, &timeout, nullptr) < 0) {
             if (errno != EINTR) end_process("cannot wait for the X server");
             fds[0].revents = fds[1].revents = 0;
         }
-        readable = fds[0].revents != 0;
+        readable = watched == 2 && fds[1].revents != 0;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win32/detail.h"
+#include "platform/win32/text_breaks.h"
 #include "platform/win32/text_face.h"
 #include "platform/win32/text_paint.h"
 
@@ -53,34 +54,64 @@ Line shown_cells(const uint8_t* text, size_t count, bool prefix) {
     return cells;
 }
 
-// Breaks a paragraph at spaces so that each line fits `width` where it can; a word wider than
-// the line keeps a line of its own. The spaces at a break are dropped. Returns whether the
-// paragraph's last line is wider than `width`.
-bool wrap(const Line& para, int64_t width, const Measure& measure, std::vector<Line>& lines) {
-    Line line;
-    int64_t line_width = 0;
-    size_t i = 0;
-    const size_t n = para.size();
-    while (i < n) {
-        const size_t space_from = i;
-        int64_t space_width = 0;
-        while (i < n && para[i].byte == ' ') space_width += measure.of(para[i++]);
-        const size_t word_from = i;
-        int64_t word_width = 0;
-        while (i < n && para[i].byte != ' ') word_width += measure.of(para[i++]);
-        if (!line.empty() && word_from < i && line_width + space_width + word_width > width) {
-            lines.push_back(std::move(line));
-            line.clear();
-            line_width = 0;
-            line.insert(line.end(), para.begin() + ptrdiff_t(word_from), para.begin() + ptrdiff_t(i));
-            line_width = word_width;
-            continue;
-        }
-        line.insert(line.end(), para.begin() + ptrdiff_t(space_from), para.begin() + ptrdiff_t(i));
-        line_width += space_width + word_width;
+bool is_break(uint8_t b) { return b == '\r' || b == '\n'; }
+
+// Where a line too wide for `width` ends (`end`) and the next one starts (`next`), for the
+// characters [from, to) before a line break. The line ends at the last place a line may break
+// within or right after the part that fits, keeping the spaces before it (centred and
+// right-aligned lines drop the last of them); failing that it ends before the space that does
+// not fit, or at the first space after a word too wide on its own, that one space dropped.
+struct Break {
+    size_t end, next;
+};
+
+Break break_line(const Line& cells, size_t from, size_t to, int64_t width, const Measure& measure,
+                 bool aligned, bool& fits) {
+    size_t fit = from;
+    for (int64_t w = 0; fit < to; ++fit) {
+        w += measure.of(cells[fit]);
+        if (w > width) break;
     }
-    lines.push_back(std::move(line));
-    return line_width > width;
+    fits = fit == to;
+    if (fits) return {to, to};
+    size_t at = from;
+    BreakClass before = BreakClass::Space;
+    bool spaced = false;
+    for (size_t p = from + 1; p <= fit; ++p) {
+        const BreakClass c = break_class(cells[p - 1].byte);
+        spaced = c == BreakClass::Space;
+        if (!spaced) before = c;
+        if (may_break(before, spaced, break_class(cells[p].byte))) at = p;
+    }
+    if (at > from) return {aligned && cells[at - 1].byte == ' ' ? at - 1 : at, at};
+    size_t end = fit;
+    while (end < to && cells[end].byte != ' ') ++end;
+    return {end, end < to ? end + 1 : end};
+}
+
+// Splits the shown characters into lines at CR, LF, CR LF and LF CR, and, when `wrap`, where a
+// line may break so that each line fits `width` where it can. A line broken for its width
+// leaves any line break after it to end a line of its own, an empty one when nothing is left
+// before it; a line break at the very end of the text starts no line.
+std::vector<Line> split(const Line& cells, bool wrap, int64_t width, const Measure& measure,
+                        bool aligned) {
+    std::vector<Line> lines;
+    const size_t n = cells.size();
+    size_t pos = 0;
+    do {
+        size_t to = pos;
+        while (to < n && !is_break(cells[to].byte)) ++to;
+        bool fits = true;
+        const Break b =
+            wrap ? break_line(cells, pos, to, width, measure, aligned, fits) : Break{to, to};
+        lines.emplace_back(cells.begin() + ptrdiff_t(pos), cells.begin() + ptrdiff_t(b.end));
+        pos = b.next;
+        if (fits && pos < n) {
+            const uint8_t first = cells[pos++].byte;
+            if (pos < n && is_break(cells[pos].byte) && cells[pos].byte != first) ++pos;
+        }
+    } while (pos < n);
+    return lines;
 }
 
 Line dots() { return Line(3, Cell{'.'}); }
@@ -155,29 +186,13 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
 
     Line cells = shown_cells(reinterpret_cast<const uint8_t*>(text), length,
                              (format & DT_NOPREFIX) == 0);
-    std::vector<Line> lines;
     // On a single line CR and LF are characters like any other, drawn with their own glyphs.
-    if (single) {
+    std::vector<Line> lines;
+    if (single)
         lines.push_back(std::move(cells));
-    } else {
-        Line para;
-        for (size_t i = 0; i <= cells.size(); ++i) {
-            const bool end = i == cells.size();
-            if (!end && cells[i].byte != '\r' && cells[i].byte != '\n') {
-                para.push_back(cells[i]);
-                continue;
-            }
-            // A paragraph whose last line is too wide leaves the line break after it a line
-            // of its own: an empty one.
-            const bool overflows =
-                (format & DT_WORDBREAK) && limited && wrap(para, width, measure, lines);
-            if (!((format & DT_WORDBREAK) && limited)) lines.push_back(para);
-            para.clear();
-            if (end) break;
-            if (overflows) lines.emplace_back();
-            if (cells[i].byte == '\r' && i + 1 < cells.size() && cells[i + 1].byte == '\n') ++i;
-        }
-    }
+    else
+        lines = split(cells, (format & DT_WORDBREAK) && limited, width, measure,
+                      (format & (DT_CENTER | DT_RIGHT)) != 0);
 
     // Unless it measures or does not clip, DrawTextA stops after the first line that reaches
     // past the rectangle's bottom (always keeping one), so a rectangle with its bottom above
@@ -218,13 +233,15 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
                         : int64_t(rect->bottom) - line_height;
         result = first_top + line_height - rect->top;
     }
+    // An offset of 0 is returned as 1, since 0 reports a failure; the rectangle keeps the 0.
+    const int32_t returned = result == 0 ? 1 : clamp32(result);
 
     if (format & DT_CALCRECT) {
         int64_t widest = 0;
         for (const Line& line : lines) widest = std::max(widest, measure.of(line));
         rect->right = clamp32(rect->left + widest);
         rect->bottom = clamp32(rect->top + result);
-        return clamp32(result);
+        return returned;
     }
 
     // A centred line starts at the midpoint of its two ends, rounded towards zero.
@@ -260,7 +277,7 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     }
 
     PixelView view;
-    if (!target(hdc, view)) return clamp32(result);
+    if (!target(hdc, view)) return returned;
     const RECT whole{0, 0, view.width, view.height};
     TextPaint paint;
     paint.color = d->text_color;
@@ -295,5 +312,5 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
         touched = unite(touched, paint_run(view, strike, run, base, line_width, paint));
     }
     if (!empty(touched)) drawn(hdc, touched);
-    return clamp32(result);
+    return returned;
 }

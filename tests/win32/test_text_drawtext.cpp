@@ -2,6 +2,7 @@
 // placement and clipping, prefix characters, the two ellipses and the rewritten string.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -146,7 +147,9 @@ TEST(DrawText, WordBreakingFollowsTheRectanglesWidth) {
 TEST(DrawText, VerticalCentreAndBottomReturnTheOffsetToTheLinesBottom) {
     TextCanvas c;
     const int32_t h = c.metrics().tmHeight;
-    const RECT rects[] = {{10, 10, 90, 60}, {5, 20, 95, 65}, {90, 60, 10, 10}, {0, 0, 30, 7}};
+    // The last two place the line's bottom on the rectangle's top: at the bottom, centred.
+    const RECT rects[] = {{10, 10, 90, 60}, {5, 20, 95, 65}, {90, 60, 10, 10}, {0, 0, 30, 7},
+                          {10, 40, 90, 40}, {10, 40, 90, 40 - 2 * (h - h / 2)}};
     for (const RECT& r : rects)
         for (UINT where : {UINT(DT_VCENTER), UINT(DT_BOTTOM), UINT(DT_TOP)})
             for (UINT across : {UINT(DT_LEFT), UINT(DT_CENTER), UINT(DT_RIGHT)}) {
@@ -155,10 +158,11 @@ TEST(DrawText, VerticalCentreAndBottomReturnTheOffsetToTheLinesBottom) {
                 const int32_t top = where == DT_VCENTER ? r.top + (r.bottom - r.top) / 2 - h / 2
                                     : where == DT_BOTTOM ? r.bottom - h
                                                          : r.top;
-                const int32_t want = where == DT_TOP ? h : top + h - r.top;
+                const int32_t offset = where == DT_TOP ? h : top + h - r.top;
+                const int32_t want = offset == 0 ? 1 : offset;  // 0 would report a failure
                 RECT measured{};
                 EXPECT_EQ(draw(c, "Line one\r\nLine two", r, flags | DT_CALCRECT, &measured), want);
-                EXPECT_EQ(measured.bottom, r.top + want);
+                EXPECT_EQ(measured.bottom, r.top + offset);
                 EXPECT_EQ(draw(c, "Line one\r\nLine two", r, flags), want);
             }
 }
@@ -241,15 +245,68 @@ TEST(DrawText, PrefixCharactersHideUnderlineAndDouble) {
     EXPECT_GE(extra, to - from - 2);
 }
 
-// A known difference of our layer from the system's DrawTextA, which our layer skips: a line
-// broken at a space measures with that space where it fits.
-TEST(DrawText, ABrokenLineMeasuresWithTheSpaceItBrokeAtWhereThatFits) {
-    if (our_layer()) GTEST_SKIP() << "our layer measures a broken line without its last space";
+// A line too wide ends at the last place it may break within the part that fits (or right
+// after it): after spaces, after a hyphen or solidus, before a backslash, never inside a word,
+// a number or before a closing or infix mark. It keeps the spaces it breaks after, unless
+// centred or right-aligned (then it drops the last one). Without such a place it ends before
+// the space that does not fit, dropping that one, or after a word too wide on its own.
+TEST(DrawText, ALineBreaksAtTheLastPlaceItMayWithinWhatFits) {
     TextCanvas c;
-    RECT m{};
-    draw(c, "aaa aaa aaa", RECT{10, 10, 9 + c.extent("aaa aaa").cx, 60},
-         DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT, &m);
-    EXPECT_EQ(m.right, 10 + c.extent("aaa ").cx);
+    const int32_t h = c.metrics().tmHeight;
+    struct Case {
+        const char* text;
+        const char* fits;  // the rectangle's width is this string's extent
+        UINT flags;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {"aa aa a", "aa aa", 0, {"aa ", "aa a"}},  // not at the space the fitting part ends on
+        {"aa   aa", "aa ", 0, {"aa ", " aa"}},      // one space dropped, the next one kept
+        {"aaaa  aa", "aaaa  ", 0, {"aaaa  ", "aa"}},
+        {"aaaa  aa", "aaaa  ", DT_RIGHT, {"aaaa ", "aa"}},
+        {"aaaa  aa", "aaaa  ", DT_CENTER, {"aaaa ", "aa"}},
+        {"aa   aa", "aa ", DT_RIGHT, {"aa ", " aa"}},  // a dropped space was not the line's
+        {"aaaa-aaa", "aaaa-a", 0, {"aaaa-", "aaa"}},
+        {"aaaa/aaa", "aaaa/a", 0, {"aaaa/", "aaa"}},
+        {"1111-aaa", "1111-a", 0, {"1111-", "aaa"}},
+        {"aaaa\\aa", "aaaa\\a", 0, {"aaaa", "\\aa"}},
+        {"aaaa$aa", "aaaa$a", 0, {"aaaa", "$aa"}},
+        {"aaaa}aa", "aaaa}a", 0, {"aaaa}", "aa"}},
+        {"aaaa-1111", "aaaa-1", 0, {"aaaa-1111"}},
+        {"aaaa.aaaa", "aaaa.a", 0, {"aaaa.aaaa"}},
+        {"aaaa)aaaa", "aaaa)a", 0, {"aaaa)aaaa"}},
+        {"aaaa .aaa", "aaaa .a", 0, {"aaaa .aaa"}},  // a stop starts no line, spaces or not
+        {"aaaa\\aaaa aa", "aa", 0, {"aaaa\\aaaa", "aa"}},  // a long word runs to a space
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.text) + " " + std::to_string(k.flags));
+        const RECT r{30, 0, 30 + c.extent(k.fits).cx, 500};
+        int32_t widest = 0;
+        for (const char* line : k.lines) widest = std::max<int32_t>(widest, c.extent(line).cx);
+        RECT measured{};
+        const UINT flags = k.flags | DT_WORDBREAK | DT_NOPREFIX;
+        EXPECT_EQ(draw(c, k.text, r, flags | DT_CALCRECT, &measured), int32_t(k.lines.size()) * h);
+        EXPECT_EQ(measured.right, 30 + widest);
+    }
+}
+
+// CR LF and LF CR each end one line; a line break at the very end of the text starts none.
+TEST(DrawText, CrAndLfPairEitherWayAndEndNoLineAtTheEnd) {
+    TextCanvas c;
+    const int32_t h = c.metrics().tmHeight;
+    const std::pair<const char*, int32_t> cases[] = {
+        {"a\n", 1}, {"a\r\n", 1}, {"a\n\r", 1}, {"\n", 1}, {"a\n\n", 2}, {"a\r\n\r\n", 2},
+        {"a\n\rb", 2}, {"a\r\rb", 3}, {"a\n\r\nb", 3}, {"a\r\r\nb", 3},
+    };
+    for (auto [text, lines] : cases) {
+        SCOPED_TRACE(text);
+        for (UINT flags : {0u, UINT(DT_WORDBREAK)})
+            EXPECT_EQ(draw(c, text, RECT{0, 0, 200, 500}, flags | DT_CALCRECT), lines * h);
+    }
+    // A line broken for its width leaves the break after it to end an empty line, even when
+    // nothing but the space it was broken at is left.
+    const RECT narrow{0, 0, 1, 500};
+    EXPECT_EQ(draw(c, "aaaa \nbb", narrow, DT_WORDBREAK | DT_CALCRECT), 3 * h);
+    EXPECT_EQ(draw(c, "aaaa\n", narrow, DT_WORDBREAK | DT_CALCRECT), 2 * h);
 }
 
 TEST(DrawText, APrefixCharacterAtTheEndIsShown) {

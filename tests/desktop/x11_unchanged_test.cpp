@@ -314,6 +314,29 @@ TEST_F(X11UnchangedWindow, APointerWarpedByAnotherClientIsSeenWithinTenTicks) {
     EXPECT_TRUE(seen);
 }
 
+// While the pointer keeps moving its motion events are not taken; once it stops they are
+// again, so a move after any number of still ticks shows at the next tick.
+TEST_F(X11UnchangedWindow, APointerMovingStoppingAndMovingAgainIsSeenEachTick) {
+    auto pointer_at_tick = [&] {
+        settle(*desk);  // the device events are in
+        desk->begin_tick();
+        const Point p = desk->cursor();
+        desk->end_tick();
+        return p;
+    };
+    int32_t x = 10;
+    for (int still : {0, 1, 2, 3, 6}) {
+        for (int t = 0; t < 4; ++t) {
+            client->move_pointer(x += 3, 30);
+            const Point p = pointer_at_tick();
+            ASSERT_EQ(p.x, x) << "moving, after " << still << " still ticks";
+        }
+        for (int t = 0; t < still; ++t) ASSERT_EQ(pointer_at_tick().x, x);
+        client->move_pointer(x += 3, 30);
+        EXPECT_EQ(pointer_at_tick().x, x) << "the first move after " << still << " still ticks";
+    }
+}
+
 }  // namespace
 
 // A warp by another client sends no device event: a resting desktop still finds the pointer

@@ -33,7 +33,8 @@ void InputWatch::Source::answer(uint32_t sequence) {
     ticks = 0;
 }
 
-InputWatch::InputWatch(xcb_connection_t* c, xcb_window_t root, bool enabled) {
+InputWatch::InputWatch(xcb_connection_t* c, xcb_window_t root, bool enabled)
+    : m_c(c), m_root(root) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     if (!enabled || !ext || !ext->present) return;
     xcb_input_xi_query_version_reply_t* version =
@@ -44,16 +45,22 @@ InputWatch::InputWatch(xcb_connection_t* c, xcb_window_t root, bool enabled) {
         version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1);
     std::free(version);
     if (!raw_on_root) return;
+    m_watching = true;
+    m_opcode = ext->major_opcode;
+    m_motion = true;
+    m_motion_since = select(true);
+}
+
+uint32_t InputWatch::select(bool motion) {
     struct {
         xcb_input_event_mask_t head;
         uint32_t bits;
     } mask{{XCB_INPUT_DEVICE_ALL, 1},
            XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
-               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
-    xcb_input_xi_select_events(c, root, 1, &mask.head);
-    m_watching = true;
-    m_opcode = ext->major_opcode;
+               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
+               (motion ? uint32_t{XCB_INPUT_XI_EVENT_MASK_RAW_MOTION} : 0u)};
+    return xcb_input_xi_select_events(m_c, m_root, 1, &mask.head).sequence;
 }
 
 bool InputWatch::handle(const xcb_generic_event_t* e) {
@@ -81,12 +88,25 @@ void InputWatch::tick() {
 }
 
 bool InputWatch::pointer_stale() const {
-    return !m_watching || m_pointer.stale || m_pointer.ticks >= kPointerCheckTicks;
+    return !m_watching || !m_motion_proven || m_pointer.stale ||
+           m_pointer.ticks >= kPointerCheckTicks;
 }
 
 bool InputWatch::keys_stale() const { return !m_watching || m_keys.stale; }
 
-void InputWatch::pointer_answered(uint32_t sequence) { m_pointer.answer(sequence); }
+void InputWatch::pointer_answered(uint32_t sequence, bool moved) {
+    m_pointer.answer(sequence);
+    if (!m_watching) return;
+    if (m_motion && at_or_after(sequence, m_motion_since + 1)) m_motion_proven = true;
+    if (moved == m_motion) {
+        // Moving: stop taking motion events; still: take them again. Until an answer comes
+        // after the request that selects them, a move could have gone unreported.
+        m_motion = !moved;
+        m_motion_proven = false;
+        const uint32_t since = select(m_motion);
+        if (m_motion) m_motion_since = since;
+    }
+}
 
 void InputWatch::keys_answered(uint32_t sequence) { m_keys.answer(sequence); }
 

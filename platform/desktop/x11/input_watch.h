@@ -1,7 +1,9 @@
 #pragma once
 // Whether the pointer or the keyboard may have changed since we last asked the server, from the
 // XInput 2 raw device events it sends to the root window whatever has the focus (nothing is
-// grabbed). A tick in which no device did anything then needs no query.
+// grabbed). A tick in which no device did anything then needs no query. While the pointer
+// keeps moving it is asked every tick anyway, and its motion events are not taken: a fast mouse
+// would send several a tick for nothing.
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -22,13 +24,15 @@ public:
     // Something may have happened that the last answer does not hold.
     bool pointer_stale() const;
     bool keys_stale() const;
-    // Whether raw events are selected: without them nothing tells when a device did something.
-    bool watching() const { return m_watching; }
+    // Whether raw events of every kind are taken: without them nothing tells when a device did
+    // something.
+    bool watching() const { return m_watching && m_motion_proven; }
     // A device did something since the last answers (the periodic pointer check aside).
     bool stirred() const { return m_pointer.stale || m_keys.stale; }
     // The answer to the query with this sequence number has been taken: it holds every event the
-    // server sent before handling that query.
-    void pointer_answered(uint32_t sequence);
+    // server sent before handling that query. `moved`: the pointer is not where the last
+    // answer put it.
+    void pointer_answered(uint32_t sequence, bool moved);
     void keys_answered(uint32_t sequence);
     // The pointer may have moved for a reason no device reports (the screen changed size); the
     // event that says so has this sequence number.
@@ -45,8 +49,18 @@ private:
         void answer(uint32_t sequence);
     };
 
+    // Selects the raw events, motion among them or not; gives the request's sequence number.
+    uint32_t select(bool motion);
+
+    xcb_connection_t* m_c;
+    xcb_window_t m_root;
     bool m_watching = false;
     uint8_t m_opcode = 0;
+    // Motion events are selected, since the request with this sequence number; a pointer
+    // answered after it is one they tell the changes of.
+    bool m_motion = false;
+    uint32_t m_motion_since = 0;
+    bool m_motion_proven = false;
     Source m_pointer;
     Source m_keys;
 };

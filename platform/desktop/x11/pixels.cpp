@@ -3,6 +3,11 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define MAGNIFIER_SSSE3 1
+#endif
+
 namespace desktop::x11 {
 
 namespace {
@@ -19,9 +24,8 @@ uint32_t load(const uint8_t* p) {
 
 void store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-}  // namespace
-
-void bgrx_to_bgr(const uint8_t* in, uint8_t* out, int32_t n) {
+// Converts whole groups of four pixels by words; gives how many pixels it did.
+int32_t words_to_bgr(const uint8_t* in, uint8_t* out, int32_t n) {
     int32_t i = 0;
     if constexpr (kWordPath)
         for (; i + 4 <= n; i += 4, in += 16, out += 12) {
@@ -31,14 +35,10 @@ void bgrx_to_bgr(const uint8_t* in, uint8_t* out, int32_t n) {
             store(out + 4, p1 >> 8 | p2 << 16);
             store(out + 8, p2 >> 16 | p3 << 8);
         }
-    for (; i < n; ++i, in += 4, out += 3) {
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
-    }
+    return i;
 }
 
-void bgr_to_bgrx(const uint8_t* in, uint8_t* out, int32_t n) {
+int32_t words_to_bgrx(const uint8_t* in, uint8_t* out, int32_t n) {
     int32_t i = 0;
     if constexpr (kWordPath)
         for (; i + 4 <= n; i += 4, in += 12, out += 16) {
@@ -48,7 +48,73 @@ void bgr_to_bgrx(const uint8_t* in, uint8_t* out, int32_t n) {
             store(out + 8, (b >> 16 | c << 16) & 0xffffff);
             store(out + 12, c >> 8);
         }
-    for (; i < n; ++i, in += 3, out += 4) {
+    return i;
+}
+
+#ifdef MAGNIFIER_SSSE3
+// Sixteen pixels a step, one byte shuffle for every four: 48 bytes one way, 64 the other,
+// every load and store inside the rows.
+__attribute__((target("ssse3"))) int32_t shuffle_to_bgr(const uint8_t* in, uint8_t* out,
+                                                        int32_t n) {
+    const __m128i drop = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16, in += 64, out += 48) {
+        __m128i p[4];
+        for (int k = 0; k < 4; ++k)
+            p[k] = _mm_shuffle_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * k)), drop);
+        const __m128i a = p[0], b = p[1], c = p[2], d = p[3];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(a, _mm_slli_si128(b, 12)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16),
+                         _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32),
+                         _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+    }
+    return i;
+}
+
+__attribute__((target("ssse3"))) int32_t shuffle_to_bgrx(const uint8_t* in, uint8_t* out,
+                                                         int32_t n) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16, in += 48, out += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
+        const __m128i parts[4] = {a, _mm_alignr_epi8(b, a, 12), _mm_alignr_epi8(c, b, 8),
+                                  _mm_srli_si128(c, 4)};
+        for (int k = 0; k < 4; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k),
+                             _mm_shuffle_epi8(parts[k], spread));
+    }
+    return i;
+}
+
+const bool kShuffles = __builtin_cpu_supports("ssse3");
+#endif
+
+}  // namespace
+
+void bgrx_to_bgr(const uint8_t* in, uint8_t* out, int32_t n) {
+    int32_t i = 0;
+#ifdef MAGNIFIER_SSSE3
+    if (kShuffles) i = shuffle_to_bgr(in, out, n);
+#endif
+    i += words_to_bgr(in + size_t(i) * 4, out + size_t(i) * 3, n - i);
+    for (in += size_t(i) * 4, out += size_t(i) * 3; i < n; ++i, in += 4, out += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+    }
+}
+
+void bgr_to_bgrx(const uint8_t* in, uint8_t* out, int32_t n) {
+    int32_t i = 0;
+#ifdef MAGNIFIER_SSSE3
+    if (kShuffles) i = shuffle_to_bgrx(in, out, n);
+#endif
+    i += words_to_bgrx(in + size_t(i) * 3, out + size_t(i) * 4, n - i);
+    for (in += size_t(i) * 3, out += size_t(i) * 4; i < n; ++i, in += 3, out += 4) {
         out[0] = in[0];
         out[1] = in[1];
         out[2] = in[2];

@@ -113,6 +113,10 @@ struct X11Desktop::State {
         Point position;
         uint16_t buttons = 0;
     };
+    static bool same(const PointerState& a, const PointerState& b) {
+        return a.position.x == b.position.x && a.position.y == b.position.y &&
+               a.buttons == b.buttons;
+    }
     using Keymap = std::array<uint8_t, 32>;
 
     xcb_connection_t* c = nullptr;
@@ -164,8 +168,9 @@ struct X11Desktop::State {
         Freed reply(xcb_query_pointer_reply(c, cookie, nullptr));
         check_connection(c);
         if (reply) {
-            last_pointer = PointerState{{reply->root_x, reply->root_y}, reply->mask};
-            input->pointer_answered(cookie.sequence);
+            const PointerState now{{reply->root_x, reply->root_y}, reply->mask};
+            input->pointer_answered(cookie.sequence, !same(now, last_pointer));
+            last_pointer = now;
             images->answered(cookie.sequence);
         }
         return last_pointer;
@@ -244,10 +249,7 @@ struct X11Desktop::State {
     // A warp by another client moves the pointer without an event: ask now and then.
     void check_pointer() {
         const PointerState before = last_pointer;
-        const PointerState now = pointer_reply(xcb_query_pointer(c, screen->root));
-        if (now.position.x != before.position.x || now.position.y != before.position.y ||
-            now.buttons != before.buttons)
-            resting = false;
+        if (!same(pointer_reply(xcb_query_pointer(c, screen->root)), before)) resting = false;
         pointer_check_at = Clock::now() + kPointerCheck;
     }
 

@@ -482,9 +482,12 @@ WindowId X11Desktop::create_window(Rect r, const WindowAttributes& attributes) {
     const xcb_window_t id = xcb_generate_id(m->c);
     const bool override_redirect = attributes.borderless;
     // Order of the values follows the bits of the mask. No background: the picture we show
-    // covers it, and a moving window does not flash.
-    const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, override_redirect ? 1u : 0u,
-                               XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    // covers it, and a moving window does not flash. An unmanaged window stays the root's
+    // child, whose substructure events report its destruction: its own structure events would
+    // only double every move's notice. A managed one may be put into a frame.
+    const uint32_t events =
+        XCB_EVENT_MASK_EXPOSURE | (override_redirect ? 0u : uint32_t{XCB_EVENT_MASK_STRUCTURE_NOTIFY});
+    const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, override_redirect ? 1u : 0u, events};
     const Rect rect{to_position(r.x), to_position(r.y), to_extent(r.w), to_extent(r.h)};
     xcb_create_window(m->c, XCB_COPY_FROM_PARENT, id, m->screen->root, int16_t(rect.x),
                       int16_t(rect.y), uint16_t(rect.w), uint16_t(rect.h), 0,

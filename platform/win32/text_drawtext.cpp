@@ -16,7 +16,7 @@ namespace {
 // One shown character of a line.
 struct Cell {
     uint8_t byte = 0;
-    bool underline = false;  // the character after a prefix '&'
+    bool prefixed = false;  // after a prefix '&': a line underlines the last such character
 };
 
 using Line = std::vector<Cell>;
@@ -32,26 +32,33 @@ struct Measure {
     }
 };
 
-// The characters as shown: without DT_NOPREFIX, '&' hides itself and underlines the next one
-// (the last such one wins), "&&" shows one '&' and a lone '&' at the very end is shown as it is.
+// The characters as shown: without DT_NOPREFIX, '&' hides itself and marks the next one, "&&"
+// shows one '&' and a lone '&' at the very end is shown as it is.
 Line shown_cells(const uint8_t* text, size_t count, bool prefix) {
     Line cells;
     cells.reserve(count);
-    size_t underline_at = SIZE_MAX;
+    bool prefixed = false;
     for (size_t i = 0; i < count; ++i) {
-        Cell c{text[i]};
+        Cell c{text[i], prefixed};
+        prefixed = false;
         if (prefix && c.byte == '&' && i + 1 < count) {
             if (text[i + 1] == '&') {
                 ++i;
             } else {
-                underline_at = cells.size();
+                prefixed = true;
                 continue;
             }
         }
         cells.push_back(c);
     }
-    if (underline_at < cells.size()) cells[underline_at].underline = true;
     return cells;
+}
+
+// The index of the character a line underlines, SIZE_MAX for none.
+size_t underlined(const Line& line) {
+    for (size_t i = line.size(); i-- > 0;)
+        if (line[i].prefixed) return i;
+    return SIZE_MAX;
 }
 
 bool is_break(uint8_t b) { return b == '\r' || b == '\n'; }
@@ -139,7 +146,8 @@ Line end_ellipsis(const Line& line, int64_t width, const Measure& measure) {
 }
 
 // DT_PATH_ELLIPSIS: keep everything from the last '\' on and as much of the head as fits before
-// the "..."; without a '\' the whole line is the part kept, behind the "...".
+// the "..."; the kept characters keep their underline. Without a '\' the whole line is the part
+// kept, behind the "...", and the underline stays at its index, on the character 3 before it.
 Line path_ellipsis(const Line& line, int64_t width, const Measure& measure) {
     size_t last = line.size();
     for (size_t i = line.size(); i-- > 0;)
@@ -154,6 +162,10 @@ Line path_ellipsis(const Line& line, int64_t width, const Measure& measure) {
     Line out(line.begin(), line.begin() + ptrdiff_t(fitting(line, keep_from, room, measure)));
     out.insert(out.end(), middle.begin(), middle.end());
     out.insert(out.end(), tail.begin(), tail.end());
+    if (last == line.size()) {
+        const size_t at = underlined(line);
+        for (size_t i = 0; i < out.size(); ++i) out[i].prefixed = i == at;
+    }
     return out;
 }
 
@@ -260,10 +272,12 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     // edges included (unless DT_NOCLIP): the current position is left at the clipped line's end,
     // and stays where it was when nothing of the line is left.
     for (size_t i = 0; i < lines.size(); ++i) {
+        const size_t at = underlined(lines[i]);
         int64_t pen = 0, from = -1, to = 0;
-        for (const Cell& c : lines[i]) {
-            if (c.underline) from = pen, to = pen + measure.of(c) - 1;
-            pen += measure.of(c);
+        for (size_t k = 0; k < lines[i].size(); ++k) {
+            const int64_t w = measure.of(lines[i][k]);
+            if (k == at) from = pen, to = pen + w - 1;
+            pen += w;
         }
         const int64_t top = first_top + int64_t(i) * line_height;
         if (from < 0 || !shown(i, top)) continue;
@@ -295,14 +309,15 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
             continue;
         bytes.clear();
         paint.mark_from = paint.mark_to = 0;
+        const size_t at = underlined(line);
         int64_t pen = 0;
-        for (const Cell& c : line) {
-            const int64_t w = measure.of(c);
-            if (c.underline) {
+        for (size_t k = 0; k < line.size(); ++k) {
+            const int64_t w = measure.of(line[k]);
+            if (k == at) {
                 paint.mark_from = pen;
                 paint.mark_to = pen + w;
             }
-            bytes.push_back(c.byte);
+            bytes.push_back(line[k].byte);
             pen += w;
         }
         const int64_t line_width = pen;

@@ -368,6 +368,42 @@ TEST(DrawText, ThePrefixUnderlineMovesTheCurrentPosition) {
     EXPECT_EQ(p.y, h + y);
 }
 
+// Each line underlines the last of its own characters after a prefix '&'. The end ellipsis
+// underlines the last such character it keeps; the path ellipsis the characters it keeps, but
+// on a line without a '\\' the underline stays at its index, 3 characters before its own.
+TEST(DrawText, EachLineUnderlinesItsOwnLastPrefixedCharacterThatAnEllipsisKeeps) {
+    TextCanvas c;
+    const int32_t y = c.metrics().tmAscent + 1, h = c.metrics().tmHeight;
+    const auto ext = [&](const char* s) { return c.extent(s).cx; };
+    const POINT kept{3, 4};
+    struct Case {
+        const char* text;
+        int32_t width;
+        UINT flags;
+        POINT want;
+    } cases[] = {
+        // The second line's underline lies below the rectangle: the first one's is what moved.
+        {"a&b cd&e", ext("ab c"), DT_WORDBREAK, {ext("ab") - 1, y}},
+        {"ab cd&e", ext("ab c"), DT_WORDBREAK, kept},
+        {"&aaaa b&bbb", ext("aaaa ..."), DT_END_ELLIPSIS, {ext("a") - 1, y}},
+        {"aa&aa b&bbb", ext("aaaa ..."), DT_END_ELLIPSIS, {ext("aaa") - 1, y}},
+        {"aaaa b&bbb", ext("aaaa ..."), DT_END_ELLIPSIS, kept},
+        {"a&aaa bbbb", ext("aaaa"), DT_PATH_ELLIPSIS, {ext("..") - 1, y}},
+        {"aaaa\\bbbbbbbb\\c&c", ext("a...\\cc"), DT_PATH_ELLIPSIS, {ext("a...\\cc") - 1, y}},
+        {"a&aaa\\bbbbbbbb\\cc", ext("a...\\cc"), DT_PATH_ELLIPSIS, kept},
+        {"aaaa\\bb&bbbbbb\\cc", ext("a...\\cc"), DT_PATH_ELLIPSIS, kept},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.text) + " " + std::to_string(k.flags));
+        MoveToEx(c.dc, kept.x, kept.y, nullptr);
+        draw(c, k.text, RECT{0, 0, k.width, h}, k.flags);
+        POINT p{};
+        GetCurrentPositionEx(c.dc, &p);
+        EXPECT_EQ(p.x, k.want.x);
+        EXPECT_EQ(p.y, k.want.y);
+    }
+}
+
 constexpr UINT kEndEllipsis = 0x1A020;   // single line, edit control, end ellipsis, rewrite
 constexpr UINT kPathEllipsis = 0x16020;  // single line, edit control, path ellipsis, rewrite
 

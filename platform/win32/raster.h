@@ -238,11 +238,12 @@ private:
     mutable std::array<Slot, 1024> m_cache{};
 };
 
-// Wide pens on curves. Every pixel of the 1-pixel path covers the square of the pen's width that
-// a wide Rectangle's sides cover, its four corner pixels left out from width 3 on, and a diagonal
-// step of the path covers the few more pixels that the stroke's quadrilateral between the two
-// squares takes (at widths 2, 3 and 5; at other widths the squares hold it). A straight line (the
-// sides of Pie and Chord) is one quadrilateral from end to end with a square at each end.
+// Wide pens on curves. Every pixel of the 1-pixel path covers the pen's nib, and a diagonal step
+// of the path (no path pixel in the corner between its two) also the pixels of the step's
+// quadrilateral beyond the two nibs: the two pixels moved along the step's normal by w / 2
+// rounded up on the side of growing x and rounded to the nearest on the other, counted in
+// diagonal pixels. A straight line (the sides of Pie and Chord) is one quadrilateral from end to
+// end with a nib at each end.
 
 // The outline of a rounded box (Ellipse, RoundRect) with a pen of width w >= 2, row by row from
 // the box's own spans: any pen width and any box cost the target's pixels.

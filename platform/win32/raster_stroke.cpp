@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <span>
+#include <vector>
 #include <utility>
 
 #include "platform/win32/raster.h"
@@ -16,22 +16,65 @@ namespace {
 constexpr int64_t kArcReach = 4096;
 
 struct Offset {
-    int8_t dx, dy;
+    int64_t dx, dy;
 };
 
-// What a diagonal step of the path adds beyond the two pixels' squares, from the step's left
-// pixel: the step's own quadrilateral (see add_line) less the squares, which leaves a pixel or
-// three at widths 2, 3 and 5 and nothing at any other. Up-right steps first, down-right second.
-std::array<std::span<const Offset>, 2> step_extras(int64_t w) {
-    static constexpr Offset k2u[] = {{1, 0}}, k2d[] = {{-1, 1}};
-    static constexpr Offset k3u[] = {{-1, -1}, {1, 1}, {2, 1}}, k3d[] = {{-1, 1}, {1, -1}, {2, -1}};
-    static constexpr Offset k5u[] = {{-2, -2}}, k5d[] = {{-2, 2}};
-    switch (w) {
-        case 2: return {k2u, k2d};
-        case 3: return {k3u, k3d};
-        case 5: return {k5u, k5d};
-        default: return {};
+// How far a diagonal step's quadrilateral reaches along the step's normal, in diagonal pixels:
+// w / 2 rounded up on the side of growing x, w / 2 rounded to the nearest on the other, where a
+// diagonal pixel is sqrt(2) long. Neither is ever a tie, w * sqrt(2) / 4 being irrational.
+struct StepReach {
+    int64_t plus, minus;
+};
+StepReach step_reach(int64_t w) {
+    const __int128 ww = __int128{w} * w;
+    // plus: the least k with 8 k^2 >= w^2; minus: the most k with k = 0 or 2 (2k - 1)^2 <= w^2.
+    int64_t plus = int64_t(std::ceil(double(w) / std::sqrt(8.0)));
+    while (plus > 0 && 8 * __int128{plus - 1} * (plus - 1) >= ww) --plus;
+    while (8 * __int128{plus} * plus < ww) ++plus;
+    int64_t minus = int64_t(std::floor(double(w) / std::sqrt(8.0) + 0.5));
+    auto fits = [&](int64_t k) { return k == 0 || 2 * __int128{2 * k - 1} * (2 * k - 1) <= ww; };
+    while (minus > 0 && !fits(minus)) --minus;
+    while (fits(minus + 1)) ++minus;
+    return {plus, minus};
+}
+
+// What a diagonal step of the path adds beyond its two pixels' nibs, from the step's left pixel:
+// up-right steps first, down-right second. The step's quadrilateral has the two pixels' centres
+// moved along the normal by step_reach(), and takes the pixels on its left and leading edges but
+// not those on its right and trailing ones. In coordinates along the step (a = 0, 1; the other
+// pixel at 2) and along the normal (n), pixel offsets are ((a + n) / 2, (n - a) / 2) upwards and
+// ((a + n) / 2, (a - n) / 2) downwards. The nibs cover the middle of each row a of the
+// quadrilateral, and what lies outside them lies at its ends: each end is walked inwards up to
+// the first covered pixel.
+std::array<std::vector<Offset>, 2> step_extras(const Nib& nib) {
+    const int64_t w = nib.width(), before = reach_before(w);
+    const StepReach reach = step_reach(w);
+    auto in_nib = [&](int64_t x, int64_t y) {
+        const int64_t k = y + before;
+        if (k < 0 || k >= w) return false;
+        const int64_t i = nib.inset(k);
+        return x + before >= i && x + before <= w - 1 - i;
+    };
+    std::array<std::vector<Offset>, 2> out;
+    for (int up = 1; up >= 0; --up) {
+        const int64_t ny = up ? 1 : -1;  // the normal's y per unit of n; along y: -ny
+        // The step's other pixel, from its left one.
+        const int64_t ox = 1, oy = -ny;
+        auto offset = [&](int64_t a, int64_t n) { return Offset{(a + n) / 2, (n * ny - a * ny) / 2}; };
+        auto covered = [&](const Offset& o) {
+            return in_nib(o.dx, o.dy) || in_nib(o.dx - ox, o.dy - oy);
+        };
+        for (int64_t a = 0; a < 2; ++a) {
+            // n runs over [-2 minus, 2 plus) in steps of 2, with the parity of a.
+            const int64_t top = 2 * reach.plus - 1 - ((2 * reach.plus - 1 - a) & 1);
+            const int64_t bottom = -2 * reach.minus + ((-2 * reach.minus - a) & 1);
+            for (int64_t n = top; n >= bottom && !covered(offset(a, n)); n -= 2)
+                out[size_t(1 - up)].push_back(offset(a, n));
+            for (int64_t n = bottom; n <= top && !covered(offset(a, n)); n += 2)
+                out[size_t(1 - up)].push_back(offset(a, n));
+        }
     }
+    return out;
 }
 
 // The pixels of row y inside the quadrilateral with these corners (in order around it): a row
@@ -96,14 +139,16 @@ private:
 };
 
 // The extra pixels of the path's diagonal steps that land on row y; runs_at(r) gives the path's
-// runs on row r, in order and joined (empty ones are passed over).
+// runs on row r, in order and joined (empty ones are passed over), and `path_rows` the rows that
+// hold any: a wide pen's extras lie far from their steps, mostly beyond them.
 template <class RunsAt>
-void add_step_extras(int64_t w, int64_t y, RunsAt runs_at, std::vector<Run>& out) {
-    const auto extras = step_extras(w);
+void add_step_extras(const std::array<std::vector<Offset>, 2>& extras, int64_t y,
+                     const Run& path_rows, RunsAt runs_at, std::vector<Run>& out) {
     for (int k = 0; k < 2; ++k)
         for (const Offset& o : extras[k]) {
             // Up-right: from (x, r + 1) to (x + 1, r); down-right: from (x, r) to (x + 1, r + 1).
             const int64_t r = k == 0 ? y - o.dy - 1 : y - o.dy;
+            if (r < path_rows.from || r >= path_rows.to) continue;
             const auto upper = runs_at(r);
             const auto lower = runs_at(r + 1);
             for (const Run& u : upper)
@@ -207,8 +252,10 @@ void stroke_outline(Painter& p, const RoundedBox& shape, int64_t w) {
     // each side, so the covers of a side join into one run.
     const Run rows = p.rows(b.top - before, b.bottom - 1 + after);
     if (rows.empty()) return;
+    const Nib nib(w);
     const std::vector<Nib::Band> bands =
-        Nib(w).bands(rows.from + before - (b.bottom - 1), rows.to + before - b.top);
+        nib.bands(rows.from + before - (b.bottom - 1), rows.to + before - b.top);
+    const auto steps = step_extras(nib);
     OutlineRows outline(shape, Run{rows.from - after, rows.to + before});
     std::vector<Run> extras;
     for (int64_t y = rows.from; y <= rows.to; ++y) {
@@ -217,10 +264,22 @@ void stroke_outline(Painter& p, const RoundedBox& shape, int64_t w) {
             add_outline_cover(outline, y + before - band.last, y + before - band.first,
                               before - band.inset, after - band.inset, side);
         }
-        for (const Run& r : side) if (!r.empty()) p.pen_run(y, r);
         extras.clear();
-        add_step_extras(w, y, [&](int64_t r) { return outline.runs(r); }, extras);
-        for (const Run& r : extras) p.pen_run(y, r);
+        add_step_extras(steps, y, Run{b.top, b.bottom - 1},
+                        [&](int64_t r) { return outline.runs(r); }, extras);
+        // Extras mostly touch a side's run: painted with it, they cost no call of their own.
+        for (const Run& r : extras) {
+            Run* joined = nullptr;
+            for (Run& s : side)
+                if (!s.empty() && r.from <= s.to + 1 && r.to >= s.from - 1) joined = &s;
+            if (joined == nullptr) {
+                p.pen_run(y, r);
+                continue;
+            }
+            joined->from = std::min(joined->from, r.from);
+            joined->to = std::max(joined->to, r.to);
+        }
+        for (const Run& r : side) if (!r.empty()) p.pen_run(y, r);
     }
 }
 
@@ -294,6 +353,7 @@ void WidePath::stroke(Painter& p) {
     // marked once and unmarked once per window, so the work is the target's pixels plus the
     // path's runs times the nib's different insets.
     const Nib nib(m_width);
+    const auto steps = step_extras(nib);
     // The rows that hold any of the path, and the nib's rows by which they reach the target.
     Run path_rows{INT64_MAX, INT64_MIN};
     for (int64_t i = 0; i < ah; ++i) {
@@ -334,7 +394,7 @@ void WidePath::stroke(Painter& p) {
             while (win.next_add <= hi) widen(m_area.top + win.next_add++, inset, +1);
         }
         own.clear();
-        add_step_extras(m_width, y, row_of, own);
+        add_step_extras(steps, y, path_rows, row_of, own);
         for (const Line& l : m_lines) {
             const Run span = quad_span({{{l.ax + l.plus_x, l.ay + l.plus_y},
                                          {l.bx + l.plus_x, l.by + l.plus_y},

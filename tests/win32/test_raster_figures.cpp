@@ -196,6 +196,58 @@ TEST(RasterFigures, WideCurvedPensOfOddWidthMirrorTopToBottomAndHoldThePath) {
     }
 }
 
+// A wide pen on a curve is the pen's nib (the pixels of a w x w Ellipse with a 1-pixel pen and
+// its fill) at every pixel of the 1-pixel path, and at each diagonal step of the path (no path
+// pixel in the corner between the two) a quadrilateral: the two pixels moved along the step's
+// normal by w / 2 rounded up on the side of growing x and w / 2 rounded to the nearest on the
+// other, counted in diagonal pixels (sqrt 2 long), holding its left and leading edges' pixels.
+// Here that is built pixel by pixel from the same calls' own path and nib.
+TEST(RasterFigures, WideCurvedPenIsTheNibSweptAlongThePathAndItsDiagonalSteps) {
+    const Figure kCurves[] = {
+        {"circle", 0, 0, 31, 31, -1, 0},      {"flat", 0, 0, 44, 13, -1, 0},
+        {"tall", 0, 0, 9, 36, -1, 0},         {"roundrect", 0, 0, 40, 30, 21, 11},
+        {"roundrect_flat_corners", 0, 0, 50, 12, 33, 9},
+    };
+    for (const Figure& f : kCurves) {
+        for (int32_t w : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 23, 40}) {
+            SCOPED_TRACE(std::string(f.name) + " at width " + std::to_string(w));
+            const int32_t m = w / 2 + 2, size = std::max(f.r, f.b) + 2 * m;
+            const Figure g{f.name, f.l + m, f.t + m, f.r + m, f.b + m, f.cw, f.ch};
+            Canvas thin(size, size), wide(size, size), nib(w + 2, w + 2);
+            thin.pen(1);
+            thin.brush(BS_NULL);
+            wide.pen(w);
+            wide.brush(BS_NULL);
+            nib.pen(1);
+            nib.brush(BS_SOLID, kPen);
+            ASSERT_TRUE(draw(thin, g));
+            ASSERT_TRUE(draw(wide, g));
+            ASSERT_TRUE(Ellipse(nib.dc, 0, 0, w, w));
+            const Pixels path = thin.with(kPen), tip = nib.with(kPen);
+            const double d = w * std::sqrt(2.0) / 4;
+            const int32_t plus = int32_t(std::ceil(d)), minus = int32_t(std::floor(d + 0.5));
+            Pixels want;
+            for (auto [x, y] : path) {
+                for (auto [i, j] : tip) want.insert({x - w / 2 + i, y - w / 2 + j});
+                for (int32_t sy : {-1, 1}) {
+                    if (!path.count({x + 1, y + sy}) || path.count({x + 1, y}) ||
+                        path.count({x, y + sy}))
+                        continue;
+                    // Along the step (1, sy) and along the normal (1, -sy), from (x, y).
+                    for (int32_t dy = -w; dy <= w; ++dy) {
+                        for (int32_t dx = -w; dx <= w; ++dx) {
+                            const int32_t along = dx + sy * dy, across = dx - sy * dy;
+                            if (along >= 0 && along < 2 && across >= -2 * minus &&
+                                across < 2 * plus)
+                                want.insert({x + dx, y + dy});
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(wide.with(kPen), want);
+        }
+    }
+}
 
 // A pen far wider than the target covers it from a path that lies well beyond the target.
 TEST(RasterFigures, WideOutlineReachesInFromFarOutside) {

@@ -86,8 +86,13 @@ Break break_line(const Line& cells, size_t from, size_t to, int64_t width, const
     bool spaced = false;
     for (size_t p = from + 1; p <= fit; ++p) {
         const BreakClass c = break_class(cells[p - 1].byte);
-        spaced = c == BreakClass::Space;
-        if (!spaced) before = c;
+        if (c == BreakClass::Space) {
+            spaced = true;
+        } else if (c != BreakClass::Combining || spaced || p - 1 == from ||
+                   before == BreakClass::Mandatory) {
+            before = c == BreakClass::Combining ? BreakClass::Alphabetic : c;
+            spaced = false;
+        }
         if (may_break(before, spaced, break_class(cells[p].byte))) at = p;
     }
     if (at > from) return {aligned && cells[at - 1].byte == ' ' ? at - 1 : at, at};

@@ -276,6 +276,16 @@ TEST(DrawText, ALineBreaksAtTheLastPlaceItMayWithinWhatFits) {
         {"aaaa)aaaa", "aaaa)a", 0, {"aaaa)aaaa"}},
         {"aaaa .aaa", "aaaa .a", 0, {"aaaa .aaa"}},  // a stop starts no line, spaces or not
         {"aaaa\\aaaa aa", "aa", 0, {"aaaa\\aaaa", "aa"}},  // a long word runs to a space
+        // Past ASCII: the euro sign is a prefix, the en dash breaks after, the no-break space
+        // holds, the ellipsis breaks after; form feeds part; a control character goes with the
+        // one before it, so it parts from a prefix as a second prefix would.
+        {"aaaa\x80" "aa", "aaaa\x80" "a", 0, {"aaaa", "\x80" "aa"}},
+        {"aaaa\x96" "aa", "aaaa\x96" "a", 0, {"aaaa\x96", "aa"}},
+        {"aaaa\xA0" "aa", "aaaa\xA0" "a", 0, {"aaaa\xA0" "aa"}},
+        {"aaaa \x85" "aa", "aaaa \x85" "a", 0, {"aaaa \x85", "aa"}},
+        {"aa\f\faa", "aa\f", 0, {"aa\f", "\f" "aa"}},
+        {"aaaa\x01" "aa", "aaaa\x01" "a", 0, {"aaaa\x01" "aa"}},
+        {"aaaa\x80\x01" "aa", "aaaa\x80\x01" "a", 0, {"aaaa\x80", "\x01" "aa"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.text) + " " + std::to_string(k.flags));

@@ -5,6 +5,7 @@
 // only, never over the figure's own size.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -77,9 +78,18 @@ private:
     RECT m_area{0, 0, 0, 0};  // what was painted, for drawn()
 };
 
+// Where a row of an ellipse's curve begins, as the system traces it (see raster_ellipse.cpp): the
+// largest |dx| of the row's pixels in doubled coordinates from the centre, for an ellipse whose
+// extreme pixels' centres lie p apart across and q apart down (p, q >= 2) and the row at doubled
+// distance y from the centre (y <= q, y = q mod 2). A thin ellipse's trace passes the vertical
+// axis before its tip: a row it reaches only so gives the column past the axis (negative), and
+// the rows beyond kNoRow.
+constexpr int64_t kNoRow = INT64_MIN;
+int64_t ellipse_extent(uint64_t p, uint64_t q, uint64_t y);
+
 // The row spans of a box whose corners are rounded by an ellipse corner_w wide and corner_h high
 // (sizes already made absolute and at most the box's). Corners as large as the box give an
-// ellipse; corners of 0 or 1 give square ones.
+// ellipse; corners of 2 or less give square ones.
 class RoundedBox {
 public:
     RoundedBox(const Box& box, int64_t corner_w, int64_t corner_h);
@@ -87,7 +97,9 @@ public:
     // Row y's span; empty outside the box.
     Run row(int64_t y) const;
     // The pixels of row y that belong to the 1-pixel outline: the span minus the pixels whose
-    // four neighbours are all inside. `inner` is what is left, the inside proper.
+    // four neighbours are all inside. `inner` is what is left, the inside proper. A thin corner's
+    // trace may reach a row only as it passes the corner's vertical axis: such a row is all
+    // inside, and counts as outside for the rows next to it.
     void outline(int64_t y, Run& left, Run& right, Run& inner) const;
     // The same from the spans of the row and of its neighbours.
     static void outline(const Run& above, const Run& here, const Run& below, Run& left, Run& right,
@@ -97,6 +109,10 @@ public:
     Run straight_rows() const;
 
 private:
+    // The corner ellipse's ellipse_extent() for row y, or P on a row between the corner bands.
+    int64_t corner_extent(int64_t y) const;
+    // row(y), telling also whether the trace reaches the row only past the axis.
+    Run row(int64_t y, bool& past) const;
     Box m_box;
     uint64_t m_p = 0, m_q = 0;  // corner ellipse's width - 1 and height - 1; 0 when square
 };

@@ -42,6 +42,9 @@ void paint_rectangle(Painter& p, const Box& b) {
 }
 
 void paint_rounded(Painter& p, const Box& b, int64_t corner_w, int64_t corner_h) {
+    // Corners of 2 pixels or less across or down round nothing: the figure is a Rectangle, with
+    // every pen, and without one fills a pixel less to the right and below.
+    if (corner_w < 3 || corner_h < 3) return paint_rectangle(p, b);
     const RoundedBox shape(b, corner_w, corner_h);
     if (!p.has_pen()) {
         const Run rows = p.rows(b.top, b.bottom - 1);

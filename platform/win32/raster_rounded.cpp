@@ -1,71 +1,14 @@
 // Row spans of ellipses and rounded boxes.
 //
 // A corner ellipse of cw x ch pixels is centred between pixel centres; in doubled coordinates its
-// semi-axes are P = cw - 1 and Q = ch - 1 and a pixel's offsets dx, dy from the centre have the
-// parities of P and Q. A pixel belongs to the figure when the curve passes beyond it on either
-// side of the outline's two stepping regimes: where the outline is flat the test point is half a
-// pixel towards the centre vertically, where it is steep half a pixel horizontally. The pixel at
-// each end of the axes always belongs. This is the pixel set of a midpoint ellipse with its inside.
+// extreme pixels lie P = cw - 1 and Q = ch - 1 from each other, and each row of a corner band
+// takes the span of the corner ellipse's row as the system traces that curve.
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "platform/win32/raster.h"
 
 namespace win32::detail {
-namespace {
-
-using u128 = unsigned __int128;
-
-uint64_t isqrt(uint64_t v) {
-    // A double holds every value below 2^53 exactly; the loops mend the rounding of the root.
-    uint64_t s = v < (uint64_t{1} << 53) ? uint64_t(std::sqrt(double(v)))
-                                         : uint64_t(std::sqrt(static_cast<long double>(v)));
-    while (u128{s} * s > v) --s;
-    while (u128{s + 1} * (s + 1) <= v) ++s;
-    return s;
-}
-
-// Largest m <= limit with m = parity (mod 2); -1 if there is none.
-int64_t largest_with_parity(int64_t m, int64_t limit, int64_t parity) {
-    if (m > limit) m = limit;
-    if ((m & 1) != parity) --m;
-    return m;
-}
-
-// floor((pp * rest - 1) / qq) for pp * rest > 0, in 64 bits when the product fits (every figure
-// under 65536 pixels), which is most of the cost of a corner row otherwise.
-uint64_t scaled(u128 pp, u128 rest, u128 qq) {
-    const u128 product = pp * rest;
-    if (product >> 64 == 0) return (uint64_t(product) - 1) / uint64_t(qq);
-    return uint64_t((product - 1) / qq);
-}
-
-// Half-width in doubled coordinates (the largest |dx|) of the corner ellipse's row at doubled
-// offset a = |dy| from its centre. P, Q >= 1 and a <= Q.
-int64_t extent(uint64_t P, uint64_t Q, uint64_t a) {
-    const u128 pp = u128{P} * P, qq = u128{Q} * Q;
-    const int64_t limit = int64_t(P), parity = int64_t(P & 1);
-    int64_t m = -1;
-    // Flat: dx^2 Q^2 + (a - 1)^2 P^2 < P^2 Q^2.
-    const u128 e2 = a == 0 ? 1 : u128{a - 1} * (a - 1);
-    if (e2 < qq) {
-        const uint64_t bound = scaled(pp, qq - e2, qq);
-        m = std::max(m, largest_with_parity(int64_t(isqrt(bound)), limit, parity));
-    }
-    // Steep: (|dx| - 1)^2 Q^2 + a^2 P^2 < P^2 Q^2.
-    if (a < Q) {
-        const uint64_t bound = scaled(pp, qq - u128{a} * a, qq);
-        const int64_t s = int64_t(isqrt(bound));
-        const int64_t steep = largest_with_parity(s + 1, limit, parity);
-        if (steep > 0 || (steep == 0 && s >= 1)) m = std::max(m, steep);
-    }
-    if (a == Q) m = std::max(m, parity);  // the ends of the vertical axis
-    if (a <= 1) m = limit;                // the ends of the horizontal axis
-    return m;
-}
-
-}  // namespace
 
 Box normalised_box(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return Box{std::min<int64_t>(left, right), std::min<int64_t>(top, bottom),
@@ -77,28 +20,35 @@ int64_t corner_size(int32_t requested, int64_t box_size) {
 }
 
 RoundedBox::RoundedBox(const Box& box, int64_t corner_w, int64_t corner_h) : m_box(box) {
-    if (corner_w >= 2 && corner_h >= 2) {
+    if (corner_w >= 3 && corner_h >= 3) {
         m_p = uint64_t(corner_w - 1);
         m_q = uint64_t(corner_h - 1);
     }
 }
 
-Run RoundedBox::row(int64_t y) const {
-    if (m_box.empty() || y < m_box.top || y >= m_box.bottom) return Run{};
-    Run r{m_box.left, m_box.right - 1};
-    if (m_q == 0) return r;
+int64_t RoundedBox::corner_extent(int64_t y) const {
     // Doubled distance of the row from the nearer corner centre, if it lies in a corner band.
     const uint64_t from_top = uint64_t(y - m_box.top) * 2;
     const uint64_t from_bottom = uint64_t(m_box.bottom - 1 - y) * 2;
-    uint64_t a;
-    if (from_top < m_q) {
-        a = m_q - from_top;
-    } else if (from_bottom < m_q) {
-        a = m_q - from_bottom;
-    } else {
-        return r;
-    }
-    const int64_t inset = (int64_t(m_p) - extent(m_p, m_q, a)) / 2;
+    if (from_top < m_q) return ellipse_extent(m_p, m_q, m_q - from_top);
+    if (from_bottom < m_q) return ellipse_extent(m_p, m_q, m_q - from_bottom);
+    return int64_t(m_p);
+}
+
+Run RoundedBox::row(int64_t y) const {
+    bool past = false;
+    return row(y, past);
+}
+
+Run RoundedBox::row(int64_t y, bool& past) const {
+    past = false;
+    if (m_box.empty() || y < m_box.top || y >= m_box.bottom) return Run{};
+    Run r{m_box.left, m_box.right - 1};
+    if (m_q == 0) return r;
+    const int64_t extent = corner_extent(y);
+    if (extent == kNoRow) return Run{};
+    past = extent < 0;
+    const int64_t inset = (int64_t(m_p) - extent) / 2;
     r.from += inset;
     r.to -= inset;
     return r;
@@ -111,7 +61,18 @@ Run RoundedBox::straight_rows() const {
 }
 
 void RoundedBox::outline(int64_t y, Run& left, Run& right, Run& inner) const {
-    outline(row(y - 1), row(y), row(y + 1), left, right, inner);
+    bool past = false;
+    const Run here = row(y, past);
+    if (past) {
+        left = right = Run{};
+        inner = here;
+        return;
+    }
+    const auto traced = [&](int64_t r) {
+        const Run run = row(r, past);
+        return past ? Run{} : run;
+    };
+    outline(traced(y - 1), here, traced(y + 1), left, right, inner);
 }
 
 void RoundedBox::outline(const Run& above, const Run& here, const Run& below, Run& left,

@@ -17,8 +17,8 @@ using win32::testing::Pixels;
 struct Figure {
     const char* name;
     int32_t l, t, r, b, cw, ch;  // cw < 0: an Ellipse, else a RoundRect with these corners
-    // Without a pen the brush covers what pen and brush cover together (Wine's null-pen fill
-    // of the tiny ellipse is smaller; our layer's holds: see the Linux tests).
+    // Without a pen the brush covers what pen and brush cover together (not on a box 2 pixels
+    // high, which is a Rectangle: see below).
     bool bare_fill_is_whole = true;
 };
 
@@ -284,6 +284,37 @@ TEST(RasterFigures, WidePieSidesAreAsThickAsThePen) {
             }
             EXPECT_EQ(across_up, w) << "row " << along;
             EXPECT_EQ(across_right, w) << "column " << 96 - along;
+        }
+    }
+}
+
+// An Ellipse 2 pixels or less across or down, and a RoundRect whose corners are, round nothing:
+// they paint exactly what Rectangle paints on the same box, with every pen.
+TEST(RasterFigures, FiguresTooSmallToRoundAreRectangles) {
+    struct Small {
+        int32_t l, t, r, b;
+        bool ellipse;
+        int32_t cw = 0, ch = 0;  // a RoundRect's corners
+    };
+    const Small smalls[] = {{10, 10, 12, 19, true},      {10, 10, 11, 15, true},
+                            {10, 10, 17, 12, true},      {10, 10, 12, 12, true},
+                            {8, 9, 30, 25, false, 2, 9}, {8, 9, 30, 25, false, 9, 2},
+                            {8, 9, 30, 25, false, -1, 1}, {8, 9, 30, 25, false, 0, 0}};
+    for (const Small& f : smalls) {
+        for (int32_t w : {0, 1, 3, 6}) {
+            SCOPED_TRACE(std::to_string(f.r - f.l) + "x" + std::to_string(f.b - f.t) + " corner " +
+                         std::to_string(f.cw) + "x" + std::to_string(f.ch) + " pen " +
+                         std::to_string(w));
+            Canvas figure(40, 40), rectangle(40, 40);
+            for (Canvas* c : {&figure, &rectangle}) {
+                c->pen(w);
+                c->brush(BS_SOLID);
+            }
+            ASSERT_TRUE(f.ellipse ? Ellipse(figure.dc, f.l, f.t, f.r, f.b)
+                                  : RoundRect(figure.dc, f.l, f.t, f.r, f.b, f.cw, f.ch));
+            ASSERT_TRUE(Rectangle(rectangle.dc, f.l, f.t, f.r, f.b));
+            EXPECT_EQ(figure.with(kPen), rectangle.with(kPen));
+            EXPECT_EQ(figure.with(kFill), rectangle.with(kFill));
         }
     }
 }

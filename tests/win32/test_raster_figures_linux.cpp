@@ -1,6 +1,5 @@
-// Our layer's figures where Wine's differ: a wide whole arc paints what Ellipse's pen does,
-// complementary arcs make the whole outline, and a tiny ellipse's null-pen fill covers what pen
-// and brush cover together.
+// Our layer's figures where Wine's differ: a wide whole arc paints what Ellipse's pen does, and
+// complementary arcs make the whole outline.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,20 +18,6 @@ Pixels arc_pixels(int32_t xs, int32_t ys, int32_t xe, int32_t ye) {
     c.pen(1);
     Arc(c.dc, 3, 5, 40, 36, xs, ys, xe, ye);
     return c.with(kPen);
-}
-
-TEST(RasterFigures, TinyEllipseWithoutAPenFillsWhatPenAndBrushCover) {
-    Canvas outlined(16, 16), bare(16, 16);
-    outlined.pen(1);
-    outlined.brush(BS_SOLID);
-    Ellipse(outlined.dc, 5, 5, 8, 7);
-    bare.pen(0);
-    bare.brush(BS_SOLID);
-    Ellipse(bare.dc, 5, 5, 8, 7);
-    Pixels both = outlined.with(kPen);
-    const Pixels fill = outlined.with(kFill);
-    both.insert(fill.begin(), fill.end());
-    EXPECT_EQ(bare.with(kFill), both);
 }
 
 // A whole Arc (start = end) is the ellipse's outline: with any pen it paints what Ellipse does,

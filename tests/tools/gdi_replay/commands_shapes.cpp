@@ -1,7 +1,9 @@
 // Shape, pen, brush and region commands of the reference cases.
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/tools/gdi_replay/replay.h"
+#include "tests/tools/gdi_replay/system.h"
 
 namespace replay {
 namespace {
@@ -54,13 +56,29 @@ std::string joined(const int32_t* v, size_t n) {
     return s;
 }
 
+// Which curve a figure's box l, t, r, b traces: none, the box's ellipse, or a RoundRect's corner
+// ellipse of the sizes that follow the box.
+enum class Curve { None, Box, Corners };
+
+void note_curve(Context& c, Curve curve, int32_t l, int32_t t, int32_t r, int32_t b,
+                int32_t cw = 0, int32_t ch = 0) {
+    if (curve == Curve::None) return;
+    int64_t w = std::abs(int64_t{r} - l), h = std::abs(int64_t{b} - t);
+    if (curve == Curve::Corners) {
+        w = std::min(w, std::abs(int64_t{cw}));
+        h = std::min(h, std::abs(int64_t{ch}));
+    }
+    if (system::curve_leaves_rows_to_chance(w, h)) c.left_to_chance = true;
+}
+
 // Rectangle, Ellipse, RoundRect, Pie, Chord, Arc and InvertRect: NAME then its numbers.
 template <size_t N, class Call>
-Handler figure(const char* name, Call call) {
-    return [name, call](Context& c, const Args& a) {
+Handler figure(const char* name, Curve curve, Call call) {
+    return [name, curve, call](Context& c, const Args& a) {
         need(a, N, name);
         int32_t v[N];
         for (size_t i = 0; i < N; ++i) v[i] = int_arg(a, i);
+        note_curve(c, curve, v[0], v[1], v[2], v[3], N == 6 ? v[4] : 0, N == 6 ? v[5] : 0);
         const int32_t result = call(c.dc, v);
         c.log(format("%s(", name) + joined(v, N) + format(") -> %d", result));
     };
@@ -100,6 +118,10 @@ void bands(Context& c, const Args& a) {
         DeleteObject(old);
         BOOL ok;
         std::string call;
+        const Curve curve = kind == "rect"      ? Curve::None
+                            : kind == "ellipse" ? Curve::Box
+                                                : Curve::Corners;
+        note_curve(c, curve, l, t, r, b, cw, ch);
         if (kind == "rect") {
             ok = Rectangle(c.dc, l, t, r, b);
             call = format("rect(%d,%d,%d,%d)", l, t, r, b);
@@ -126,26 +148,27 @@ void bands(Context& c, const Args& a) {
 void register_shape_commands() {
     register_command("pen", pen);
     register_command("brush", brush);
-    register_command("Rectangle", figure<4>("Rectangle", [](HDC dc, const int32_t* v) {
+    using V = const int32_t*;
+    register_command("Rectangle", figure<4>("Rectangle", Curve::None, [](HDC dc, V v) {
                          return Rectangle(dc, v[0], v[1], v[2], v[3]);
                      }));
-    register_command("Ellipse", figure<4>("Ellipse", [](HDC dc, const int32_t* v) {
+    register_command("Ellipse", figure<4>("Ellipse", Curve::Box, [](HDC dc, V v) {
                          return Ellipse(dc, v[0], v[1], v[2], v[3]);
                      }));
-    register_command("RoundRect", figure<6>("RoundRect", [](HDC dc, const int32_t* v) {
+    register_command("RoundRect", figure<6>("RoundRect", Curve::Corners, [](HDC dc, V v) {
                          return RoundRect(dc, v[0], v[1], v[2], v[3], v[4], v[5]);
                      }));
-    register_command("Pie", figure<8>("Pie", [](HDC dc, const int32_t* v) {
+    register_command("Pie", figure<8>("Pie", Curve::Box, [](HDC dc, V v) {
                          return Pie(dc, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
                      }));
-    register_command("Chord", figure<8>("Chord", [](HDC dc, const int32_t* v) {
+    register_command("Chord", figure<8>("Chord", Curve::Box, [](HDC dc, V v) {
                          return Chord(dc, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
                      }));
-    register_command("Arc", figure<8>("Arc", [](HDC dc, const int32_t* v) {
+    register_command("Arc", figure<8>("Arc", Curve::Box, [](HDC dc, V v) {
                          return Arc(dc, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
                      }));
     register_command("bands", bands);
-    register_command("InvertRect", figure<4>("InvertRect", [](HDC dc, const int32_t* v) {
+    register_command("InvertRect", figure<4>("InvertRect", Curve::None, [](HDC dc, V v) {
                          const RECT rc{v[0], v[1], v[2], v[3]};
                          return InvertRect(dc, &rc);
                      }));

@@ -167,6 +167,11 @@ Outcome replay_case(const Case& c, const std::string& line, const std::string& d
         std::printf("%s: failed: %s\n", c.name.c_str(), e.what());
         return Outcome::Failed;
     }
+    // Printed apart from the result, which stays one line of its own form.
+    if (ctx.left_to_chance) {
+        std::printf("unsettled %s: the system fills rows of a curve it never traced from stale "
+                    "memory\n", c.name.c_str());
+    }
     int32_t row = 0;
     if (!padding_intact(ctx, row)) {
         std::printf("%s: differs: row padding written in row %d\n", c.name.c_str(), row);

@@ -88,6 +88,8 @@ public:
     // Set once text under TA_UPDATECP has moved the current position by its extent, which differs
     // between fonts; cleared by the next MoveToEx.
     bool position_from_font = false;
+    // Set by a figure whose curve the system traces short of its tips (see system.h).
+    bool left_to_chance = false;
 
 private:
     const std::string* next_logged(const std::string& key);

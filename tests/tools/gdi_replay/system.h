@@ -1,6 +1,7 @@
 #pragma once
 // What only the system's GDI offers: the state and font details the recorder logs, which our
 // layer does not keep, and private font files. Recording on Linux fails in the first of these.
+#include <cstdint>
 #include <string>
 
 #include "platform/win32/win32.h"
@@ -19,5 +20,9 @@ std::string logfont_line(HDC dc);
 std::string char_widths(HDC dc, const std::string& chars);
 // Makes the faces of a TrueType file available to this process; returns how many (0: failed).
 int add_private_font(const std::string& path);
+// Whether the system's trace of the curve of a w x h ellipse (a figure's, or a RoundRect's
+// corner) stops short of its tips. The system fills the rows it never reached from whatever its
+// buffer held before, which depends on the process's history: what a replay gets there is luck.
+bool curve_leaves_rows_to_chance(int64_t w, int64_t h);
 
 }  // namespace replay::system

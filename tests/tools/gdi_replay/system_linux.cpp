@@ -2,6 +2,7 @@
 // recording must come from the system's GDI.
 #include <fstream>
 
+#include "platform/win32/raster.h"
 #include "tests/tools/gdi_replay/replay.h"
 #include "tests/tools/gdi_replay/system.h"
 
@@ -23,5 +24,12 @@ std::string char_widths(HDC, const std::string&) { record_only("charwidths"); }
 // Our layer finds the file's face by its family name through fontconfig: the file only has to be
 // there.
 int add_private_font(const std::string& path) { return std::ifstream(path) ? 1 : 0; }
+
+// The trace reaches rows from the middle outwards, so it misses some only if it misses the tip.
+bool curve_leaves_rows_to_chance(int64_t w, int64_t h) {
+    if (w < 3 || h < 3) return false;
+    return win32::detail::ellipse_extent(uint64_t(w - 1), uint64_t(h - 1), uint64_t(h - 1)) ==
+           win32::detail::kNoRow;
+}
 
 }  // namespace replay::system

@@ -55,4 +55,7 @@ int add_private_font(const std::string& path) {
     return AddFontResourceExA(p.c_str(), FR_PRIVATE, nullptr);
 }
 
+// A recording is what the system drew, whatever that was.
+bool curve_leaves_rows_to_chance(int64_t, int64_t) { return false; }
+
 }  // namespace replay::system

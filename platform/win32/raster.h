@@ -94,12 +94,14 @@ class RoundedBox {
 public:
     RoundedBox(const Box& box, int64_t corner_w, int64_t corner_h);
     const Box& box() const { return m_box; }
-    // Row y's span; empty outside the box.
+    // Row y's span, where the outline's path runs; empty outside the box.
     Run row(int64_t y) const;
+    // The span the figure fills on row y: row(y), and also on a row that a thin corner's trace
+    // reaches only as it passes the corner's vertical axis, which is filled but not outlined.
+    Run fill_row(int64_t y) const;
     // The pixels of row y that belong to the 1-pixel outline: the span minus the pixels whose
-    // four neighbours are all inside. `inner` is what is left, the inside proper. A thin corner's
-    // trace may reach a row only as it passes the corner's vertical axis: such a row is all
-    // inside, and counts as outside for the rows next to it.
+    // four neighbours are all inside. `inner` is what is left, the inside proper: the whole
+    // fill_row() on a row the outline passes by.
     void outline(int64_t y, Run& left, Run& right, Run& inner) const;
     // The same from the spans of the row and of its neighbours.
     static void outline(const Run& above, const Run& here, const Run& below, Run& left, Run& right,
@@ -111,8 +113,8 @@ public:
 private:
     // The corner ellipse's ellipse_extent() for row y, or P on a row between the corner bands.
     int64_t corner_extent(int64_t y) const;
-    // row(y), telling also whether the trace reaches the row only past the axis.
-    Run row(int64_t y, bool& past) const;
+    // fill_row(y), telling also whether the trace reaches the row only past the axis.
+    Run span(int64_t y, bool& past) const;
     Box m_box;
     uint64_t m_p = 0, m_q = 0;  // corner ellipse's width - 1 and height - 1; 0 when square
 };

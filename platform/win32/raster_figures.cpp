@@ -48,7 +48,7 @@ void paint_rounded(Painter& p, const Box& b, int64_t corner_w, int64_t corner_h)
     const RoundedBox shape(b, corner_w, corner_h);
     if (!p.has_pen()) {
         const Run rows = p.rows(b.top, b.bottom - 1);
-        for (int64_t y = rows.from; y <= rows.to; ++y) p.brush_run(y, shape.row(y));
+        for (int64_t y = rows.from; y <= rows.to; ++y) p.brush_run(y, shape.fill_row(y));
         return;
     }
     const int64_t w = p.pen_width();

@@ -37,10 +37,16 @@ int64_t RoundedBox::corner_extent(int64_t y) const {
 
 Run RoundedBox::row(int64_t y) const {
     bool past = false;
-    return row(y, past);
+    const Run r = span(y, past);
+    return past ? Run{} : r;
 }
 
-Run RoundedBox::row(int64_t y, bool& past) const {
+Run RoundedBox::fill_row(int64_t y) const {
+    bool past = false;
+    return span(y, past);
+}
+
+Run RoundedBox::span(int64_t y, bool& past) const {
     past = false;
     if (m_box.empty() || y < m_box.top || y >= m_box.bottom) return Run{};
     Run r{m_box.left, m_box.right - 1};
@@ -62,17 +68,13 @@ Run RoundedBox::straight_rows() const {
 
 void RoundedBox::outline(int64_t y, Run& left, Run& right, Run& inner) const {
     bool past = false;
-    const Run here = row(y, past);
+    const Run here = span(y, past);
     if (past) {
         left = right = Run{};
         inner = here;
         return;
     }
-    const auto traced = [&](int64_t r) {
-        const Run run = row(r, past);
-        return past ? Run{} : run;
-    };
-    outline(traced(y - 1), here, traced(y + 1), left, right, inner);
+    outline(row(y - 1), here, row(y + 1), left, right, inner);
 }
 
 void RoundedBox::outline(const Run& above, const Run& here, const Run& below, Run& left,

@@ -77,8 +77,10 @@ awk -v results=replay.out '
   }
 ' cases.txt
 
-{ grep '^unsettled ' replay.out || true; } | cut -d' ' -f2 | tr -d : | LC_ALL=C sort >unsettled.names
-[ ! -s unsettled.names ] || echo "$(grep -c . unsettled.names) cases unsettled (see above)"
+{ grep '^unsettled ' replay.out || true; } | cut -d' ' -f2 | tr -d : |
+  LC_ALL=C sort >unsettled.names
+unsettled=$(grep -c . unsettled.names || true)
+[ "$unsettled" -eq 0 ] || echo "$unsettled cases unsettled (painted partly from stale memory)"
 all=$(grep -c . cases.txt)
 failed=$(grep -c . differing.out || true)
 echo "$((all - failed)) passed, $failed failed"

@@ -17,6 +17,7 @@ namespace {
 struct Cell {
     uint8_t byte = 0;
     bool prefixed = false;  // after a prefix '&': a line underlines the last such character
+    bool doubled = false;   // the '&' of "&&"
 };
 
 using Line = std::vector<Cell>;
@@ -43,6 +44,7 @@ Line shown_cells(const uint8_t* text, size_t count, bool prefix) {
         prefixed = false;
         if (prefix && c.byte == '&' && i + 1 < count) {
             if (text[i + 1] == '&') {
+                c.doubled = true;
                 ++i;
             } else {
                 prefixed = true;
@@ -104,12 +106,14 @@ Break break_line(const Line& cells, size_t from, size_t to, int64_t width, const
 // Splits the shown characters into lines at CR, LF, CR LF and LF CR, and, when `wrap`, where a
 // line may break so that each line fits `width` where it can. A line broken for its width
 // leaves any line break after it to end a line of its own, an empty one when nothing is left
-// before it; a line break at the very end of the text starts no line.
+// before it; a line break at the very end of the text starts no line. `gap_at_end` tells
+// whether the last line is such an empty one.
 std::vector<Line> split(const Line& cells, bool wrap, int64_t width, const Measure& measure,
-                        bool aligned) {
+                        bool aligned, bool& gap_at_end) {
     std::vector<Line> lines;
     const size_t n = cells.size();
     size_t pos = 0;
+    bool gap = false;
     do {
         size_t to = pos;
         while (to < n && !is_break(cells[to].byte)) ++to;
@@ -117,10 +121,15 @@ std::vector<Line> split(const Line& cells, bool wrap, int64_t width, const Measu
         const Break b =
             wrap ? break_line(cells, pos, to, width, measure, aligned, fits) : Break{to, to};
         lines.emplace_back(cells.begin() + ptrdiff_t(pos), cells.begin() + ptrdiff_t(b.end));
+        gap_at_end = gap && to == pos;
+        gap = !fits && b.next == to;
         pos = b.next;
         if (fits && pos < n) {
             const uint8_t first = cells[pos++].byte;
-            if (pos < n && is_break(cells[pos].byte) && cells[pos].byte != first) ++pos;
+            // A prefix '&' between a CR and an LF keeps them two line breaks.
+            if (pos < n && is_break(cells[pos].byte) && cells[pos].byte != first &&
+                !cells[pos].prefixed)
+                ++pos;
         }
     } while (pos < n);
     return lines;
@@ -150,10 +159,39 @@ Line end_ellipsis(const Line& line, int64_t width, const Measure& measure) {
     return out;
 }
 
+// Which character of a line shortened to `out` is underlined: found as if by walking the
+// line's characters as written, '&'s included, along `out`, and at the "..." (after `head`
+// characters) stepping over as many written characters as shown ones were left out, '&'s
+// counted like any, so that a prefix left out shifts the underline onto the next character.
+void reprefix(const Line& line, Line& out, size_t head, size_t left_out) {
+    std::vector<uint8_t> written;
+    written.reserve(2 * line.size());
+    for (const Cell& c : line) {
+        if (c.prefixed || c.doubled) written.push_back('&');
+        written.push_back(c.byte);
+    }
+    size_t at = SIZE_MAX;
+    for (size_t k = 0, i = 0; k < out.size() && i < written.size();) {
+        if (k == head) {
+            k += 3;
+            i += left_out;
+        } else if (written[i] == '&' && i + 1 < written.size()) {
+            if (written[i + 1] == '&') {
+                i += 2, ++k;
+            } else {
+                at = k, ++i;
+            }
+        } else {
+            ++i, ++k;
+        }
+    }
+    for (size_t k = 0; k < out.size(); ++k) out[k].prefixed = k == at;
+}
+
 // DT_PATH_ELLIPSIS: keep everything from the last '\' on and as much of the head as fits before
-// the "..."; the kept characters keep their underline. Without a '\' the whole line is the part
-// kept, behind the "...", and the underline stays at its index, on the character 3 before it.
-Line path_ellipsis(const Line& line, int64_t width, const Measure& measure) {
+// the "...". Without a '\' before the last (or one at all) the whole line is the part kept,
+// behind the "...", and the underline stays at its index, on the character 3 before its own.
+Line path_ellipsis(const Line& line, int64_t width, const Measure& measure, bool prefix) {
     size_t last = line.size();
     for (size_t i = line.size(); i-- > 0;)
         if (line[i].byte == '\\') {
@@ -164,13 +202,11 @@ Line path_ellipsis(const Line& line, int64_t width, const Measure& measure) {
     const Line tail(line.begin() + ptrdiff_t(keep_from), line.end());
     const Line middle = dots();
     const int64_t room = width - measure.of(tail) - measure.of(middle);
-    Line out(line.begin(), line.begin() + ptrdiff_t(fitting(line, keep_from, room, measure)));
+    const size_t head = fitting(line, keep_from, room, measure);
+    Line out(line.begin(), line.begin() + ptrdiff_t(head));
     out.insert(out.end(), middle.begin(), middle.end());
     out.insert(out.end(), tail.begin(), tail.end());
-    if (last == line.size()) {
-        const size_t at = underlined(line);
-        for (size_t i = 0; i < out.size(); ++i) out[i].prefixed = i == at;
-    }
+    if (prefix) reprefix(line, out, keep_from == 0 ? SIZE_MAX : head, keep_from - head);
     return out;
 }
 
@@ -203,24 +239,29 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
 
     Line cells = shown_cells(reinterpret_cast<const uint8_t*>(text), length,
                              (format & DT_NOPREFIX) == 0);
+    // Text left after the last line, for the end ellipsis: a line break ending the text is.
+    const bool trailing_break = !single && is_break(cells.back().byte);
     // On a single line CR and LF are characters like any other, drawn with their own glyphs.
     std::vector<Line> lines;
+    bool gap_at_end = false;
     if (single)
         lines.push_back(std::move(cells));
     else
         lines = split(cells, (format & DT_WORDBREAK) && limited, width, measure,
-                      (format & (DT_CENTER | DT_RIGHT)) != 0);
+                      (format & (DT_CENTER | DT_RIGHT)) != 0, gap_at_end);
+    const size_t total = lines.size();
 
     // Unless it measures or does not clip, DrawTextA stops after the first line that reaches
     // past the rectangle's bottom (always keeping one), so a rectangle with its bottom above
-    // its top shows one line.
+    // its top shows one line. It is cut short when any text is left after that line.
     const int64_t line_height = m.height;
     bool cut_short = false;
     if (!(format & (DT_CALCRECT | DT_NOCLIP))) {
         size_t kept = 1;
         while (kept < lines.size() && rect->top + int64_t(kept) * line_height <= rect->bottom)
             ++kept;
-        cut_short = kept < lines.size();
+        cut_short = kept < lines.size() ||
+                    (trailing_break && rect->top + int64_t(kept) * line_height > rect->bottom);
         lines.resize(kept);
     }
 
@@ -230,11 +271,12 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     if (format & DT_PATH_ELLIPSIS) {
         for (Line& line : lines) {
             if (!limited || measure.of(line) <= width) continue;
-            line = path_ellipsis(line, width, measure);
+            line = path_ellipsis(line, width, measure, (format & DT_NOPREFIX) == 0);
             if (modify) rewrite(text, length, line);
         }
     } else if (format & DT_END_ELLIPSIS) {
-        Line& line = lines.back();
+        // The empty line a broken line leaves at the end takes no ellipsis: that line does.
+        Line& line = gap_at_end && lines.size() == total ? lines[total - 2] : lines.back();
         if (cut_short || (limited && measure.of(line) > width)) {
             line = end_ellipsis(line, width, measure);
             if (modify) rewrite(text, length, line);

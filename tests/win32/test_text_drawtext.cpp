@@ -306,6 +306,7 @@ TEST(DrawText, CrAndLfPairEitherWayAndEndNoLineAtTheEnd) {
     const std::pair<const char*, int32_t> cases[] = {
         {"a\n", 1}, {"a\r\n", 1}, {"a\n\r", 1}, {"\n", 1}, {"a\n\n", 2}, {"a\r\n\r\n", 2},
         {"a\n\rb", 2}, {"a\r\rb", 3}, {"a\n\r\nb", 3}, {"a\r\r\nb", 3},
+        {"a\r&\nb", 3},  // a prefix '&' between them keeps CR and LF two breaks
     };
     for (auto [text, lines] : cases) {
         SCOPED_TRACE(text);
@@ -402,6 +403,13 @@ TEST(DrawText, EachLineUnderlinesItsOwnLastPrefixedCharacterThatAnEllipsisKeeps)
         {"aaaa\\bbbbbbbb\\c&c", ext("a...\\cc"), DT_PATH_ELLIPSIS, {ext("a...\\cc") - 1, y}},
         {"a&aaa\\bbbbbbbb\\cc", ext("a...\\cc"), DT_PATH_ELLIPSIS, kept},
         {"aaaa\\bb&bbbbbb\\cc", ext("a...\\cc"), DT_PATH_ELLIPSIS, kept},
+        // A prefix in the part left out moves the underline one character on: it is found as
+        // if the written text were walked, stepping over as many characters as were left out.
+        {"aa&aa\\bbbb&\\cccc", ext("aa...\\cccc"), DT_PATH_ELLIPSIS,
+         {ext("aa...\\c") - 1, y}},
+        {"aa&aa\\bbb&b\\cccc", ext("aa...\\cccc"), DT_PATH_ELLIPSIS,
+         {ext("aa...\\") - 1, y}},
+        {"aa&aa\\bb&bb\\cccc", ext("aa...\\cccc"), DT_PATH_ELLIPSIS, kept},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.text) + " " + std::to_string(k.flags));
@@ -491,6 +499,35 @@ TEST(DrawText, OnManyLinesTheEndEllipsisCutsOnlyTheLastShownOne) {
     r = RECT{5, 0, 4, h - 1};
     DrawTextA(c.dc, cut_off.bytes.data(), int32_t(cut_off.count), &r, DT_END_ELLIPSIS | DT_MODIFYSTRING);
     EXPECT_EQ(cut_off.text(), "...");
+}
+
+// A line break ending the text is text left after the last line; the empty line it ends after
+// a line broken for its width takes no ellipsis, the broken line does.
+TEST(DrawText, TheEndEllipsisCountsALineBreakEndingTheTextAsTextLeft) {
+    TextCanvas c;
+    const int32_t h = c.metrics().tmHeight, width = c.extent("a...").cx;
+    struct Case {
+        const char* text;
+        int32_t bottom;
+        UINT flags;
+        const char* rewritten;
+    } cases[] = {
+        {"a\r", h - 1, 0, "a..."},
+        {"a\r\n", h - 1, 0, "a..."},
+        {"a\r", 500, 0, "a\r"},
+        {"a\r", h - 1, DT_NOCLIP, "a\r"},
+        {"aaaa\n", 500, DT_WORDBREAK, "a..."},
+        {"aaaa\n", 500, DT_WORDBREAK | DT_CALCRECT, "a..."},
+        {"aaaa\nb", 500, DT_WORDBREAK, "aaaa\nb"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.text) + " " + std::to_string(k.flags));
+        Buffer b(k.text);
+        RECT r{0, 0, width, k.bottom};
+        DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &r,
+                  k.flags | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+        EXPECT_EQ(b.text(), k.rewritten);
+    }
 }
 
 TEST(DrawText, ThePathEllipsisRewritesTheBufferForEachLineItShortens) {

@@ -117,6 +117,12 @@ private:
     Run span(int64_t y, bool& past) const;
     Box m_box;
     uint64_t m_p = 0, m_q = 0;  // corner ellipse's width - 1 and height - 1; 0 when square
+    // An outline asks for each row three times, as itself and as its neighbours' neighbour: the
+    // last rows' extents are kept, each in the slot of its row number.
+    struct Slot {
+        int64_t y = INT64_MIN, extent = 0;
+    };
+    mutable std::array<Slot, 4> m_extents{};
 };
 
 // Corner size for RoundRect and CreateRoundRectRgn: absolute, at most the box's size.

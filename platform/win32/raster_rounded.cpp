@@ -51,7 +51,9 @@ Run RoundedBox::span(int64_t y, bool& past) const {
     if (m_box.empty() || y < m_box.top || y >= m_box.bottom) return Run{};
     Run r{m_box.left, m_box.right - 1};
     if (m_q == 0) return r;
-    const int64_t extent = corner_extent(y);
+    Slot& slot = m_extents[size_t(uint64_t(y) % m_extents.size())];
+    if (slot.y != y) slot = Slot{y, corner_extent(y)};
+    const int64_t extent = slot.extent;
     if (extent == kNoRow) return Run{};
     past = extent < 0;
     const int64_t inset = (int64_t(m_p) - extent) / 2;

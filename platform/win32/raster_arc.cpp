@@ -1,14 +1,19 @@
 // Pie, Chord and Arc: part of an ellipse's outline, counter-clockwise from the ray through the
 // start point to the ray through the end point.
 //
-// The rays leave the ellipse's true centre (between pixels when a side is even); an outline pixel
-// is on the arc when its direction from the centre pixel ((left + right) / 2, (top + bottom) / 2)
-// lies within the rays, both included. Equal rays give the whole ellipse. Pie joins the arc's
-// last pixel to the centre pixel and that to its first; Chord joins last to first. The brush
-// fills the polygon so formed (pixel centres inside it, right and bottom edges left out), then
-// the pen draws the arc and the joining lines.
+// With a pen of one pixel or none the arc is the one on_pen_arc describes. Pie joins the pixel
+// it leaves out at its end to the centre pixel and that to its first pixel; Chord joins the two.
+// The brush fills the polygon so formed (pixel centres inside it, right and bottom edges left
+// out), then the pen draws the arc and the joining lines.
+//
+// Wide pens, and Pie and Chord on boxes two pixels thick or less, take their arc from rays that
+// leave the ellipse's true centre (between pixels when a side is even): an outline pixel is on
+// the arc when its direction from the centre pixel ((left + right) / 2, (top + bottom) / 2) lies
+// within the rays, both included, and the sides join the arc's last and first pixels. Equal rays
+// give the whole ellipse.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/win32/raster.h"
 
@@ -25,6 +30,7 @@ struct Vec {
 i128 turn(Vec a, Vec b) { return i128{a.y} * b.x - i128{a.x} * b.y; }
 i128 dot(Vec a, Vec b) { return i128{a.x} * b.x + i128{a.y} * b.y; }
 Vec nonzero(Vec v) { return v.x == 0 && v.y == 0 ? Vec{1, 0} : v; }
+constexpr Vec kAxis{1, 0};
 
 enum class Figure { Arc, Pie, Chord };
 
@@ -35,11 +41,60 @@ public:
           m_centre{int64_t(floor_div(i128{b.left} + b.right, 2)),
                    int64_t(floor_div(i128{b.top} + b.bottom, 2))},
           m_from(nonzero(ray(b, xs, ys))),
-          m_to(nonzero(ray(b, xe, ye))) {
-        m_full = turn(m_from, m_to) == 0 && dot(m_from, m_to) > 0;
+          m_to(nonzero(ray(b, xe, ye))),
+          m_left_top{int64_t(floor_div(i128{b.left} + b.right - 1, 2)),
+                     int64_t(floor_div(i128{b.top} + b.bottom - 1, 2))},
+          m_pen_from(nonzero(Vec{xs - m_centre.x, ys - m_centre.y})),
+          m_pen_to(nonzero(Vec{xe - m_centre.x, ye - m_centre.y})) {
+        m_full = same_direction(m_from, m_to);
+        // In a box one or two pixels thick every pixel looks along an axis, and a 1-pixel pen's
+        // arc takes just the pixels between the rays by direction: one pixel thick, all of them;
+        // two thick, all but the end ray's cut.
+        m_pen_thin = std::min(b.right - b.left, b.bottom - b.top) <= 2;
+    }
+
+    // Readies first() and last().
+    void find_ends() {
         m_first = find(m_from, true);
         m_last = m_full ? m_first : find(m_to, false);
     }
+
+    // Readies on_pen_arc and the ends of a 1-pixel pen's arc.
+    void find_pen_cut() {
+        const Box& b = m_ellipse.box();
+        const int64_t thickness = std::min(b.right - b.left, b.bottom - b.top);
+        // An end ray along the positive axis cuts at the axis from below: at the list's last
+        // pixel when that lies below the axis, else (round to the head) at no pixel of the arc.
+        const bool end_on_axis = same_direction(m_pen_to, kAxis);
+        auto at = [&](Vec p) { return place(p); };
+        if (thickness > 1) {
+            m_pen_cut = search(
+                m_pen_to, true, at,
+                [&](const Place& a) {
+                    return end_on_axis ? a.wrapped : !at_or_past(a, m_pen_to);
+                },
+                [&](const Place& a, const Place& best) { return listed_before(best, a); });
+        }
+        auto earlier = [&](const Place& a, const Place& best) { return listed_before(a, best); };
+        m_pen_first = search(
+            m_pen_from, true, at, [&](const Place& a) { return at_or_past(a, m_pen_from); },
+            earlier);
+        // With no pixel at or past the start ray the arc starts at the list's head.
+        auto any = [](const Place&) { return true; };
+        if (!m_pen_first) m_pen_first = search(kAxis, true, at, any, earlier);
+        if (m_pen_cut) {
+            m_cut_place = place(*m_pen_cut);
+            m_cut_started = at_or_past(m_cut_place, m_pen_from);
+        }
+        m_pen_end = m_pen_cut;
+        if (!m_pen_end && end_on_axis) m_pen_end = search(kAxis, true, at, any, earlier);
+    }
+    // Where a 1-pixel pen's Pie and Chord sides meet the arc: its first pixel, and the one it
+    // leaves out at its end.
+    Vec pen_first() const { return m_pen_first.value_or(m_centre); }
+    Vec pen_end() const { return m_pen_end.value_or(m_centre); }
+    // At most two pixels thick (where Pie and Chord keep the brush's arc for their pen).
+    bool thin() const { return m_pen_thin; }
 
     const RoundedBox& ellipse() const { return m_ellipse; }
     Vec centre() const { return m_centre; }
@@ -47,11 +102,39 @@ public:
     Vec last() const { return m_last; }
     bool full() const { return m_full; }
 
-    bool on_arc(int64_t x, int64_t y) const { return m_full || !before(m_to, offset(x, y)); }
+    // Where a 1-pixel pen draws the arc. The outline pixels are listed counter-clockwise from
+    // the true centre's positive x axis. Each also has a direction from the middle pixel on its
+    // own side (a box with an even side has two middles, so both middle columns look along the
+    // vertical axis), which only grows down the list, those along the axis but below it coming
+    // last. A ray cuts the list before the first pixel at or past it (rays leave the centre
+    // pixel). The pen starts at the start ray's cut and stops at the last pixel before the end
+    // ray's, leaving that one out as a line leaves out its end; when that pixel comes before the
+    // start, the arc runs on to the end of the list and from its head to there. So rays with no
+    // pixel between them give the whole outline but one pixel, and one pixel between gives none.
+    bool on_pen_arc(int64_t x, int64_t y) const { return on_pen_arc(Vec{x, y}, place(Vec{x, y})); }
+
+    bool on_arc(int64_t x, int64_t y) const {
+        return m_full || !before(m_from, m_to, offset(x, y));
+    }
     // The outline's step from pixel p to the next one counter-clockwise, q, is part of the arc.
+    // The same for the polygon a 1-pixel pen's path outlines: its arc and the pixel it leaves
+    // out at the end, where the sides begin.
+    bool step_on_pen_arc(Vec p, Vec q) const {
+        if (m_full) return true;
+        const Vec end = pen_end();
+        auto at_end = [&](Vec v) { return v.x == end.x && v.y == end.y; };
+        if (at_end(p)) return false;
+        const Place a = place(p);
+        if (!on_pen_arc(p, a)) return false;
+        if (at_end(q)) return true;
+        const Place b = place(q);
+        if (!on_pen_arc(q, b)) return false;
+        const bool a_turned = !at_or_past(a, m_pen_from), b_turned = !at_or_past(b, m_pen_from);
+        return a_turned != b_turned ? b_turned : !listed_before(b, a);
+    }
     bool step_on_arc(Vec p, Vec q) const {
         if (!on_arc(p.x, p.y) || !on_arc(q.x, q.y)) return false;
-        return m_full || !before(offset(q.x, q.y), offset(p.x, p.y));
+        return m_full || !before(m_from, offset(q.x, q.y), offset(p.x, p.y));
     }
 
 private:
@@ -61,24 +144,84 @@ private:
                    2 * int64_t{y} - (b.top + b.bottom - 1)};
     }
     Vec offset(int64_t x, int64_t y) const { return Vec{x - m_centre.x, y - m_centre.y}; }
-    // 0 for directions within half a turn counter-clockwise of the start ray, else 1.
-    int half(Vec v) const {
-        const i128 t = turn(m_from, v);
-        return t > 0 || (t == 0 && dot(m_from, v) > 0) ? 0 : 1;
+    static bool same_direction(Vec a, Vec b) { return turn(a, b) == 0 && dot(a, b) > 0; }
+
+
+    Vec pen_offset(Vec p) const {
+        return Vec{p.x - (p.x >= m_centre.x ? m_centre.x : m_left_top.x),
+                   p.y - (p.y >= m_centre.y ? m_centre.y : m_left_top.y)};
     }
-    // a comes before b counter-clockwise from the start ray.
-    bool before(Vec a, Vec b) const {
+    struct Place {
+        Vec side, exact;  // from the middle pixel on its side; doubled, from the true centre
+        bool wrapped;     // along the axis by `side` but below it: the last of the list
+    };
+    Place place(Vec p) const {
+        const Box& b = m_ellipse.box();
+        const Vec side = nonzero(pen_offset(p));
+        const Vec exact =
+            nonzero(Vec{2 * p.x - (b.left + b.right - 1), 2 * p.y - (b.top + b.bottom - 1)});
+        return Place{side, exact, side.y == 0 && side.x > 0 && exact.y > 0};
+    }
+    // A pixel along a ray is at it where the ray points up or along the axis, and before it
+    // where the ray points down.
+    static bool at_or_past(const Place& a, Vec ray) {
+        if (a.wrapped) return true;
+        if (same_direction(a.side, ray)) return ray.y <= 0;
+        return !before(kAxis, a.side, ray);
+    }
+    // a comes before b in the list.
+    static bool listed_before(const Place& a, const Place& b) {
+        if (a.wrapped != b.wrapped) return b.wrapped;
+        if (!same_direction(a.side, b.side)) return before(kAxis, a.side, b.side);
+        return before(kAxis, a.exact, b.exact);
+    }
+    bool on_pen_arc(Vec p, const Place& a) const {
+        const bool started = at_or_past(a, m_pen_from);
+        if (m_pen_thin) {
+            const bool ended = at_or_past(a, m_pen_to);
+            if (m_pen_cut && p.x == m_pen_cut->x && p.y == m_pen_cut->y) return false;
+            if (same_direction(m_pen_from, m_pen_to)) return true;
+            return before(kAxis, m_pen_from, m_pen_to) ? started && !ended : started || !ended;
+        }
+        const bool before_cut = m_pen_cut && listed_before(a, m_cut_place);
+        if (m_pen_cut && m_cut_started) return started && before_cut;
+        return started || before_cut;
+    }
+    // 0 for directions within half a turn counter-clockwise of the start ray, else 1.
+    static int half(Vec from, Vec v) {
+        if (from.x > 0 && from.y == 0) return v.y < 0 || (v.y == 0 && v.x > 0) ? 0 : 1;
+        const i128 t = turn(from, v);
+        return t > 0 || (t == 0 && dot(from, v) > 0) ? 0 : 1;
+    }
+    // a comes before b counter-clockwise from the start ray `from`.
+    static bool before(Vec from, Vec a, Vec b) {
         a = nonzero(a);
         b = nonzero(b);
-        const int ha = half(a), hb = half(b);
+        const int ha = half(from, a), hb = half(from, b);
         return ha != hb ? ha < hb : turn(a, b) > 0;
     }
 
     // The outline pixel nearest the ray `dir` counter-clockwise from it (first) or clockwise
-    // from it on the arc (last). The outline runs within a pixel of the true curve, so the
-    // candidates are a few rows around where the ray meets the curve, plus the rows of the
-    // axes' ends for the thinnest ellipses.
+    // from it on the arc (last).
     Vec find(Vec dir, bool first) const {
+        auto at = [&](Vec p) { return offset(p.x, p.y); };
+        const auto best = search(
+            dir, false, at, [&](Vec v) { return first || m_full || !before(m_from, m_to, v); },
+            [&](Vec v, Vec best) {
+                return first ? before(m_from, v, best) : before(m_from, best, v);
+            });
+        // With no outline pixel between the rays the arc ends where it starts.
+        return best.value_or(m_first);
+    }
+
+    // The eligible outline pixel near where the ray `dir` from the centre pixel meets the
+    // outline whose key `better` prefers to every other's. The outline runs within a pixel of
+    // the true curve, so the candidates are a few rows around where the ray meets the curve,
+    // plus the rows of the axes' ends for the thinnest ellipses. `sides` measures the crossing
+    // from the middle pixel on each side, and looks a pixel further each way.
+    template <class Key, class Eligible, class Better>
+    std::optional<Vec> search(Vec dir, bool sides, Key key, Eligible eligible,
+                              Better better) const {
         const Box& b = m_ellipse.box();
         std::vector<int64_t> rows = {b.top,          b.top + 1,  b.bottom - 2,  b.bottom - 1,
                                      m_centre.y - 1, m_centre.y, m_centre.y + 1};
@@ -96,15 +239,16 @@ private:
                 std::clamp(m_centre.y + s * dy, (long double)b.top, (long double)(b.bottom - 1));
             for (int64_t k = -4; k <= 4; ++k) rows.push_back(int64_t(std::llround(y)) + k);
         }
-        bool found = false;
-        Vec best;
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        std::optional<Vec> best;
+        decltype(key(Vec{})) best_key{};
         auto consider = [&](int64_t x, int64_t y) {
-            const Vec v = offset(x, y);
-            if (!first && !on_arc(x, y)) return;
-            if (!found ||
-                (first ? before(v, offset(best.x, best.y)) : before(offset(best.x, best.y), v))) {
-                best = Vec{x, y};
-                found = true;
+            const Vec p{x, y};
+            const auto k = key(p);
+            if (eligible(k) && (!best || better(k, best_key))) {
+                best = p;
+                best_key = k;
             }
         };
         for (int64_t y : rows) {
@@ -117,23 +261,34 @@ private:
                 consider(r.from, y);
                 consider(r.to, y);
                 for (int64_t k = -1; k <= 1; ++k) consider(clamped(m_centre.x + k), y);
-                if (dir.y != 0) {
-                    const int64_t x =
-                        m_centre.x +
-                        int64_t(std::clamp<i128>(floor_div(i128{dir.x} * (y - m_centre.y), dir.y),
-                                                 r.from - m_centre.x, r.to - m_centre.x));
-                    consider(clamped(x), y);
-                    consider(clamped(x + 1), y);
+                if (dir.y == 0) continue;
+                // Where the ray crosses the row.
+                // Measured from the middle pixel on each side with `sides`.
+                const int64_t oy = sides && y < m_centre.y ? m_left_top.y : m_centre.y;
+                auto cross = [&](int64_t ox) {
+                    return ox + int64_t(std::clamp<i128>(floor_div(i128{dir.x} * (y - oy), dir.y),
+                                                         r.from - ox, r.to - ox));
+                };
+                int64_t x = cross(m_centre.x);
+                if (sides && x < m_centre.x) x = cross(m_left_top.x);
+                for (int64_t k = sides ? -1 : 0; k <= (sides ? 2 : 1); ++k) {
+                    consider(clamped(x + k), y);
                 }
             }
         }
-        // With no outline pixel between the rays the arc ends where it starts.
-        return found ? best : m_first;
+        return best;
     }
 
     RoundedBox m_ellipse;
     Vec m_centre, m_from, m_to, m_first, m_last;
     bool m_full = false;
+    Vec m_left_top;  // the middle pixel left of and above the true centre: m_centre when odd
+    Vec m_pen_from, m_pen_to;
+    bool m_pen_thin = false;
+    std::optional<Vec> m_pen_cut;  // the last pixel before the end ray's cut, if any
+    std::optional<Vec> m_pen_first, m_pen_end;
+    Place m_cut_place{};
+    bool m_cut_started = false;  // the cut lies at or past the start ray: the arc runs no turn
 };
 
 // Where the polygon edge from a to b crosses row y (a.y <= y < b.y or b.y <= y < a.y), rounded
@@ -144,17 +299,20 @@ bool crossing(Vec a, Vec b, int64_t y, int64_t& x) {
     return true;
 }
 
-void fill(Painter& p, const ArcShape& s, Figure figure) {
+// `pen_arc`: the polygon of a 1-pixel pen's path rather than of the brush's arc.
+void fill(Painter& p, const ArcShape& s, Figure figure, bool pen_arc) {
     const RoundedBox& e = s.ellipse();
     const Box& b = e.box();
+    const Vec first = pen_arc ? s.pen_first() : s.first();
+    const Vec last = pen_arc ? s.pen_end() : s.last();
     // Straight edges of the polygon; with the whole ellipse they cancel out.
     std::pair<Vec, Vec> edges[2];
     size_t edge_count = 0;
     if (!s.full() && figure == Figure::Pie) {
-        edges[edge_count++] = {s.last(), s.centre()};
-        edges[edge_count++] = {s.centre(), s.first()};
+        edges[edge_count++] = {last, s.centre()};
+        edges[edge_count++] = {s.centre(), first};
     } else if (!s.full()) {
-        edges[edge_count++] = {s.last(), s.first()};
+        edges[edge_count++] = {last, first};
     }
     int64_t top = b.top, bottom = b.bottom - 1;
     for (size_t i = 0; i < edge_count; ++i) {
@@ -172,8 +330,11 @@ void fill(Painter& p, const ArcShape& s, Figure figure) {
             const Vec left_q{std::max(below.from, here.from - 1), y + 1};
             const Vec right_p{std::min(below.to, here.to + 1), y + 1};
             const Vec right_q{std::min(here.to, below.to + 1), y};
-            if (s.step_on_arc(left_p, left_q)) xs[n++] = left_p.x;
-            if (s.step_on_arc(right_p, right_q)) xs[n++] = right_q.x;
+            auto step = [&](Vec a, Vec b) {
+                return pen_arc ? s.step_on_pen_arc(a, b) : s.step_on_arc(a, b);
+            };
+            if (step(left_p, left_q)) xs[n++] = left_p.x;
+            if (step(right_p, right_q)) xs[n++] = right_q.x;
         }
         for (size_t i = 0; i < edge_count; ++i) {
             int64_t x;
@@ -188,9 +349,9 @@ void fill(Painter& p, const ArcShape& s, Figure figure) {
 }
 
 // The pen's 1-pixel path within `area`: the arc handed to `plot` one run at a time, the
-// straight sides to `line` as their two ends.
+// straight sides to `line` as their two ends. `thin` picks the arc of a 1-pixel pen.
 template <class Plot, class Line>
-void path(const ArcShape& s, Figure figure, const Box& area, Plot plot, Line line) {
+void path(const ArcShape& s, Figure figure, bool thin, const Box& area, Plot plot, Line line) {
     const RoundedBox& e = s.ellipse();
     const int64_t top = std::max(e.box().top, area.top);
     const int64_t bottom = std::min(e.box().bottom, area.bottom);
@@ -200,15 +361,16 @@ void path(const ArcShape& s, Figure figure, const Box& area, Plot plot, Line lin
         for (const Run& r : runs) {
             const int64_t from = std::max(r.from, area.left), to = std::min(r.to, area.right - 1);
             for (int64_t x = from; x <= to; ++x) {
-                if (s.on_arc(x, y)) plot(y, Run{x, x});
+                if (thin ? s.on_pen_arc(x, y) : s.on_arc(x, y)) plot(y, Run{x, x});
             }
         }
     }
+    const Vec first = thin ? s.pen_first() : s.first(), last = thin ? s.pen_end() : s.last();
     if (figure == Figure::Pie) {
-        if (!s.full()) line(s.last(), s.centre());
-        line(s.centre(), s.first());
+        if (!s.full()) line(last, s.centre());
+        line(s.centre(), first);
     } else if (figure == Figure::Chord && !s.full()) {
-        line(s.last(), s.first());
+        line(last, first);
     }
 }
 
@@ -219,12 +381,20 @@ BOOL draw(HDC hdc, Figure figure, int32_t left, int32_t top, int32_t right, int3
     const Box b = normalised_box(left, top, right, bottom);
     if (b.empty()) return TRUE;
     if (figure != Figure::Arc && closed_figure_vanishes(b, p.pen_width())) return TRUE;
-    const ArcShape s(b, xs, ys, xe, ye);
-    if (figure != Figure::Arc) fill(p, s, figure);
+    ArcShape s(b, xs, ys, xe, ye);
+    // A 1-pixel pen's path, and the polygon it outlines, follow their own arc; Pie and Chord
+    // keep the brush's on boxes two pixels thick or less.
+    const bool pen_arc = p.pen_width() <= 1 && (figure == Figure::Arc || !s.thin());
+    if (pen_arc) {
+        s.find_pen_cut();
+    } else {
+        s.find_ends();
+    }
+    if (figure != Figure::Arc) fill(p, s, figure, pen_arc);
     if (!p.has_pen()) return TRUE;
     if (p.pen_width() == 1) {
         const Box target{0, 0, p.width(), p.height()};
-        path(s, figure, target, [&](int64_t y, Run r) { p.pen_run(y, r); },
+        path(s, figure, pen_arc, target, [&](int64_t y, Run r) { p.pen_run(y, r); },
              [&](Vec a, Vec b) {
                  line_pixels(a.x, a.y, b.x, b.y, target,
                              [&](int64_t x, int64_t y) { p.pen_pixel(x, y); });
@@ -232,7 +402,7 @@ BOOL draw(HDC hdc, Figure figure, int32_t left, int32_t top, int32_t right, int3
         return TRUE;
     }
     WidePath wide(p, p.pen_width());
-    path(s, figure, wide.area(), [&](int64_t y, Run r) { wide.add(y, r); },
+    path(s, figure, false, wide.area(), [&](int64_t y, Run r) { wide.add(y, r); },
          [&](Vec a, Vec b) { wide.add_line(a.x, a.y, b.x, b.y); });
     wide.stroke(p);
     return TRUE;

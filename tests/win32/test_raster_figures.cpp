@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "tests/win32/raster_canvas.h"
@@ -430,6 +431,60 @@ TEST(RasterExtremes, FiguresFailWithoutATarget) {
     const HDC gone = CreateCompatibleDC(nullptr);
     DeleteDC(gone);
     EXPECT_FALSE(Ellipse(gone, 0, 0, 5, 5));
+}
+
+Pixels arc_pixels(int32_t l, int32_t t, int32_t r, int32_t b, int32_t xs, int32_t ys, int32_t xe,
+                  int32_t ye) {
+    Canvas c(48, 48);
+    c.pen(1);
+    Arc(c.dc, l, t, r, b, xs, ys, xe, ye);
+    return c.with(kPen);
+}
+
+Pixels outline_pixels(int32_t l, int32_t t, int32_t r, int32_t b) {
+    Canvas c(48, 48);
+    c.pen(1);
+    c.brush(BS_NULL);
+    Ellipse(c.dc, l, t, r, b);
+    return c.with(kPen);
+}
+
+// A 1-pixel Arc runs between the outline pixels it cuts at its two rays and leaves both out.
+// Two arcs that swap start and end therefore share no pixel and together miss exactly those
+// two; where both rays cut at one pixel, each arc is the whole outline but that pixel. (A ray
+// from the centre pixel along the positive x axis cuts where the outline's turn begins, and
+// whether at a pixel depends on more than this says; so do boxes under 4 pixels thick.)
+TEST(RasterFigures, SwappedArcsMissOnlyThePixelsCutAtTheRays) {
+    uint32_t seed = 777;
+    auto next = [&](int32_t lo, int32_t hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + int32_t((seed >> 8) % uint32_t(hi - lo + 1));
+    };
+    for (int i = 0; i < 400; ++i) {
+        const int32_t l = next(0, 20), t = next(0, 20), r = l + next(4, 23), b = t + next(4, 23);
+        const int32_t xs = next(-60, 100), ys = next(-60, 100);
+        // Every tenth case has equal rays.
+        const int32_t xe = i % 10 ? next(-60, 100) : xs, ye = i % 10 ? next(-60, 100) : ys;
+        SCOPED_TRACE(std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," +
+                     std::to_string(b) + " rays " + std::to_string(xs) + "," + std::to_string(ys) +
+                     " " + std::to_string(xe) + "," + std::to_string(ye));
+        const Pixels a = arc_pixels(l, t, r, b, xs, ys, xe, ye);
+        const Pixels c = arc_pixels(l, t, r, b, xe, ye, xs, ys);
+        const Pixels outline = outline_pixels(l, t, r, b);
+        Pixels shared, both = a, missing;
+        std::set_intersection(a.begin(), a.end(), c.begin(), c.end(),
+                              std::inserter(shared, shared.begin()));
+        both.insert(c.begin(), c.end());
+        std::set_difference(outline.begin(), outline.end(), both.begin(), both.end(),
+                            std::inserter(missing, missing.begin()));
+        EXPECT_TRUE(std::includes(outline.begin(), outline.end(), both.begin(), both.end()));
+        if (a != c) {
+            EXPECT_TRUE(shared.empty());
+        }
+        auto along_axis = [&](int32_t x, int32_t y) { return y == (t + b) / 2 && x > (l + r) / 2; };
+        if (along_axis(xs, ys) || along_axis(xe, ye)) continue;
+        EXPECT_EQ(missing.size(), a == c ? 1u : 2u);
+    }
 }
 
 }  // namespace

@@ -69,13 +69,15 @@ bool is_break(uint8_t b) { return b == '\r' || b == '\n'; }
 // characters [from, to) before a line break. The line ends at the last place a line may break
 // within or right after the part that fits, keeping the spaces before it (centred and
 // right-aligned lines drop the last of them); failing that it ends before the space that does
-// not fit, or at the first space after a word too wide on its own, that one space dropped.
+// not fit, or at the first space after a word too wide on its own, that one space dropped; an
+// edit control (`chars`) ends it after the characters that fit instead (at least one), spaces
+// or not, dropping none, unless a path ellipsis is to shorten the line.
 struct Break {
     size_t end, next;
 };
 
 Break break_line(const Line& cells, size_t from, size_t to, int64_t width, const Measure& measure,
-                 bool aligned, bool& fits) {
+                 bool aligned, bool chars, bool& fits) {
     size_t fit = from;
     for (int64_t w = 0; fit < to; ++fit) {
         w += measure.of(cells[fit]);
@@ -98,6 +100,10 @@ Break break_line(const Line& cells, size_t from, size_t to, int64_t width, const
         if (may_break(before, spaced, break_class(cells[p].byte))) at = p;
     }
     if (at > from) return {aligned && cells[at - 1].byte == ' ' ? at - 1 : at, at};
+    if (chars) {
+        const size_t end = std::max(fit, from + 1);
+        return {end, end};
+    }
     size_t end = fit;
     while (end < to && cells[end].byte != ' ') ++end;
     return {end, end < to ? end + 1 : end};
@@ -109,7 +115,7 @@ Break break_line(const Line& cells, size_t from, size_t to, int64_t width, const
 // before it; a line break at the very end of the text starts no line. `gap_at_end` tells
 // whether the last line is such an empty one.
 std::vector<Line> split(const Line& cells, bool wrap, int64_t width, const Measure& measure,
-                        bool aligned, bool& gap_at_end) {
+                        bool aligned, bool chars, bool& gap_at_end) {
     std::vector<Line> lines;
     const size_t n = cells.size();
     size_t pos = 0;
@@ -119,7 +125,8 @@ std::vector<Line> split(const Line& cells, bool wrap, int64_t width, const Measu
         while (to < n && !is_break(cells[to].byte)) ++to;
         bool fits = true;
         const Break b =
-            wrap ? break_line(cells, pos, to, width, measure, aligned, fits) : Break{to, to};
+            wrap ? break_line(cells, pos, to, width, measure, aligned, chars, fits)
+                 : Break{to, to};
         lines.emplace_back(cells.begin() + ptrdiff_t(pos), cells.begin() + ptrdiff_t(b.end));
         gap_at_end = gap && to == pos;
         gap = !fits && b.next == to;
@@ -248,20 +255,24 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
         lines.push_back(std::move(cells));
     else
         lines = split(cells, (format & DT_WORDBREAK) && limited, width, measure,
-                      (format & (DT_CENTER | DT_RIGHT)) != 0, gap_at_end);
+                      (format & (DT_CENTER | DT_RIGHT)) != 0,
+                      (format & (DT_EDITCONTROL | DT_PATH_ELLIPSIS)) == DT_EDITCONTROL, gap_at_end);
     const size_t total = lines.size();
 
     // Unless it measures or does not clip, DrawTextA stops after the first line that reaches
     // past the rectangle's bottom (always keeping one), so a rectangle with its bottom above
-    // its top shows one line. It is cut short when any text is left after that line.
+    // its top shows one line; an edit control only the lines whose last row lies within it,
+    // its bottom row included. It is cut short when any text is left after the last line kept.
     const int64_t line_height = m.height;
+    const bool edit = (format & DT_EDITCONTROL) != 0;
     bool cut_short = false;
     if (!(format & (DT_CALCRECT | DT_NOCLIP))) {
+        const auto keeps = [&](size_t k) {
+            return rect->top + int64_t(k + edit) * line_height - edit <= rect->bottom;
+        };
         size_t kept = 1;
-        while (kept < lines.size() && rect->top + int64_t(kept) * line_height <= rect->bottom)
-            ++kept;
-        cut_short = kept < lines.size() ||
-                    (trailing_break && rect->top + int64_t(kept) * line_height > rect->bottom);
+        while (kept < lines.size() && keeps(kept)) ++kept;
+        cut_short = kept < lines.size() || (trailing_break && !keeps(kept));
         lines.resize(kept);
     }
 
@@ -309,10 +320,6 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
                : (format & DT_RIGHT) ? rect->right - line_width
                                      : rect->left;
     };
-    // An edit control shows no partly visible line below the first.
-    const auto shown = [&](size_t i, int64_t top) {
-        return !(format & DT_EDITCONTROL) || i == 0 || top + line_height <= rect->bottom;
-    };
 
     // The prefix character's underline is drawn as a line one row below the baseline, from the
     // character's left to its last column, clipped to the rectangle with its right and bottom
@@ -327,7 +334,7 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
             pen += w;
         }
         const int64_t top = first_top + int64_t(i) * line_height;
-        if (from < 0 || !shown(i, top)) continue;
+        if (from < 0) continue;
         const int64_t left = line_left(pen);
         const int64_t x0 = left + from, x1 = left + to, y = top + m.ascent + 1;
         if (format & DT_NOCLIP) {
@@ -350,7 +357,6 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     for (size_t i = 0; i < lines.size() && !empty(paint.clip); ++i) {
         const Line& line = lines[i];
         const int64_t top = first_top + int64_t(i) * line_height;
-        if (!shown(i, top)) break;
         const int64_t reach = line_height + m.ink_radius;
         if (strike.angle() == 0.0 && (top + reach < paint.clip.top || top - reach >= paint.clip.bottom))
             continue;

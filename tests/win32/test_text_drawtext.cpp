@@ -111,6 +111,27 @@ TEST(DrawText, UnlessItMeasuresOrDoesNotClipItStopsAfterTheFirstLinePastTheBotto
     }
 }
 
+// An edit control keeps only the lines whose last row lies within the rectangle, its bottom
+// row included (always the first), and ends a line with no place to break after the characters
+// that fit, at least one, dropping no space.
+TEST(DrawText, AnEditControlKeepsWholeLinesAndBreaksLongWords) {
+    TextCanvas c;
+    const int32_t h = c.metrics().tmHeight;
+    const std::string three = "a\nb\nc";
+    for (auto [bottom, lines] : {std::pair{2 * h - 1, 2}, {2 * h - 2, 1}, {1, 1}, {3 * h, 3}}) {
+        SCOPED_TRACE(bottom);
+        EXPECT_EQ(draw(c, three, RECT{0, 0, 100, bottom}, DT_EDITCONTROL), lines * h);
+        EXPECT_EQ(draw(c, three, RECT{0, 0, 100, bottom}, DT_EDITCONTROL | DT_NOCLIP), 3 * h);
+    }
+    RECT measured{};
+    const UINT wrap = DT_EDITCONTROL | DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX;
+    EXPECT_EQ(draw(c, "aaaaa", RECT{0, 0, c.extent("aa").cx, 500}, wrap, &measured), 3 * h);
+    EXPECT_EQ(measured.right, c.extent("aa").cx);
+    EXPECT_EQ(draw(c, "aaaa aa", RECT{0, 0, c.extent("aa").cx, 500}, wrap), 4 * h);  // " "
+    EXPECT_EQ(draw(c, "ab", RECT{0, 0, 1, 500}, wrap, &measured), 2 * h);
+    EXPECT_EQ(measured.right, std::max(c.extent("a").cx, c.extent("b").cx));
+}
+
 TEST(DrawText, WordBreakingFollowsTheRectanglesWidth) {
     TextCanvas c;
     const int32_t h = c.metrics().tmHeight;

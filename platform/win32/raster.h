@@ -267,7 +267,7 @@ private:
 // quadrilateral beyond the two nibs: the two pixels moved along the step's normal by w / 2
 // rounded up on the side of growing x and rounded to the nearest on the other, counted in
 // diagonal pixels. A straight line (the sides of Pie and Chord) is one quadrilateral from end to
-// end with a nib at each end.
+// end with a nib at each end, its ends moved by the same rule along its own normal.
 
 // The outline of a rounded box (Ellipse, RoundRect) with a pen of width w >= 2, row by row from
 // the box's own spans: any pen width and any box cost the target's pixels.

@@ -316,18 +316,19 @@ void WidePath::add_line(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
     m_ends.emplace_back(bx, by);
     const double dx = double(bx - ax), dy = double(by - ay), length = std::hypot(dx, dy);
     if (length == 0) return;
-    // Along the unit normal, the side of growing x (growing y for a horizontal line) reaches
-    // w / 2, one more for an odd width, the other side w / 2; each rounded half towards zero. An
-    // upright or level line is then exactly as wide as the squares at its ends.
+    // The ends move along the unit normal by w / 2, each coordinate rounded away from zero on the
+    // side of growing x (growing y for a level line) and to the nearest, halves towards zero, on
+    // the other: as a diagonal step's quadrilateral, and an upright or level line exactly as wide
+    // as the nibs at its ends.
     double nx = -dy / length, ny = dx / length;
     if (nx < 0 || (nx == 0 && ny < 0)) nx = -nx, ny = -ny;
-    auto reach = [](double v) {
-        const double r = std::ceil(std::fabs(v) - 0.5);
+    auto reach = [](double v, bool up) {
+        const double r = up ? std::ceil(std::fabs(v)) : std::ceil(std::fabs(v) - 0.5);
         return int64_t(std::clamp(v < 0 ? -r : r, -4.0e12, 4.0e12));
     };
-    const double narrow = double(m_width) / 2, wide = narrow + double(m_width % 2);
-    m_lines.push_back(Line{ax, ay, bx, by, reach(nx * wide), reach(ny * wide), reach(nx * narrow),
-                           reach(ny * narrow)});
+    const double half = double(m_width) / 2;
+    m_lines.push_back(Line{ax, ay, bx, by, reach(nx * half, true), reach(ny * half, true),
+                           reach(nx * half, false), reach(ny * half, false)});
 }
 
 void WidePath::stroke(Painter& p) {

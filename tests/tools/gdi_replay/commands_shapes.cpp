@@ -56,8 +56,9 @@ std::string joined(const int32_t* v, size_t n) {
     return s;
 }
 
-// Which curve a figure's box l, t, r, b traces: none, the box's ellipse, or a RoundRect's corner
-// ellipse of the sizes that follow the box.
+// Which curve of a figure's box l, t, r, b the system fills row by row from its trace: none, the
+// box's ellipse, or a RoundRect's corner ellipse of the sizes that follow the box. (Pie, Chord
+// and Arc, recorded again and again on thin boxes, never paint stale rows.)
 enum class Curve { None, Box, Corners };
 
 void note_curve(Context& c, Curve curve, int32_t l, int32_t t, int32_t r, int32_t b,
@@ -158,13 +159,13 @@ void register_shape_commands() {
     register_command("RoundRect", figure<6>("RoundRect", Curve::Corners, [](HDC dc, V v) {
                          return RoundRect(dc, v[0], v[1], v[2], v[3], v[4], v[5]);
                      }));
-    register_command("Pie", figure<8>("Pie", Curve::Box, [](HDC dc, V v) {
+    register_command("Pie", figure<8>("Pie", Curve::None, [](HDC dc, V v) {
                          return Pie(dc, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
                      }));
-    register_command("Chord", figure<8>("Chord", Curve::Box, [](HDC dc, V v) {
+    register_command("Chord", figure<8>("Chord", Curve::None, [](HDC dc, V v) {
                          return Chord(dc, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
                      }));
-    register_command("Arc", figure<8>("Arc", Curve::Box, [](HDC dc, V v) {
+    register_command("Arc", figure<8>("Arc", Curve::None, [](HDC dc, V v) {
                          return Arc(dc, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
                      }));
     register_command("bands", bands);

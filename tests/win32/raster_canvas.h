@@ -1,6 +1,6 @@
 #pragma once
 // A canary-filled memory DC for the figure tests, with helpers to pick a pen and a brush and to
-// read back which pixels took a colour.
+// read back which pixels took a colour; and seeded numbers for figures nobody recorded.
 #include <set>
 #include <utility>
 
@@ -52,6 +52,19 @@ struct Canvas : MemoryDC {
         }
         return true;
     }
+};
+
+// The same numbers from the same seed on every system and compiler.
+class SeededRange {
+public:
+    explicit SeededRange(uint32_t seed) : m_seed(seed) {}
+    int32_t operator()(int32_t lo, int32_t hi) {
+        m_seed = m_seed * 1664525u + 1013904223u;
+        return lo + int32_t((m_seed >> 8) % uint32_t(hi - lo + 1));
+    }
+
+private:
+    uint32_t m_seed;
 };
 
 }  // namespace win32::testing

@@ -455,11 +455,7 @@ Pixels outline_pixels(int32_t l, int32_t t, int32_t r, int32_t b) {
 // from the centre pixel along the positive x axis cuts where the outline's turn begins, and
 // whether at a pixel depends on more than this says; so do boxes under 4 pixels thick.)
 TEST(RasterFigures, SwappedArcsMissOnlyThePixelsCutAtTheRays) {
-    uint32_t seed = 777;
-    auto next = [&](int32_t lo, int32_t hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + int32_t((seed >> 8) % uint32_t(hi - lo + 1));
-    };
+    win32::testing::SeededRange next(777);
     for (int i = 0; i < 400; ++i) {
         const int32_t l = next(0, 20), t = next(0, 20), r = l + next(4, 23), b = t + next(4, 23);
         const int32_t xs = next(-60, 100), ys = next(-60, 100);

@@ -15,11 +15,7 @@ using win32::testing::Pixels;
 // though the two widen their paths by different means (pixel by pixel, and row by row from the
 // figure's spans).
 TEST(RasterFigures, WideWholeArcPaintsWhatEllipseDoes) {
-    uint32_t seed = 12345;
-    auto next = [&](int32_t lo, int32_t hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + int32_t((seed >> 8) % uint32_t(hi - lo + 1));
-    };
+    win32::testing::SeededRange next(12345);
     for (int i = 0; i < 300; ++i) {
         const int32_t l = next(-20, 60), t = next(-20, 60);
         const int32_t r = l + next(1, 50), b = t + next(1, 50), w = next(2, 30);

@@ -6,7 +6,8 @@
 // The brush fills the polygon so formed (pixel centres inside it, right and bottom edges left
 // out), then the pen draws the arc and the joining lines.
 //
-// Wide pens, and Pie and Chord on boxes two pixels thick or less, take their arc from rays that
+// A wide pen sweeps its nib along that arc and the pixel it leaves out at the end (boxes over
+// two pixels thick). On thinner boxes wide pens, and Pie and Chord, take their arc from rays that
 // leave the ellipse's true centre (between pixels when a side is even): an outline pixel is on
 // the arc when its direction from the centre pixel ((left + right) / 2, (top + bottom) / 2) lies
 // within the rays, both included, and the sides join the arc's last and first pixels. Equal rays
@@ -95,6 +96,7 @@ public:
     Vec pen_end() const { return m_pen_end.value_or(m_centre); }
     // At most two pixels thick (where Pie and Chord keep the brush's arc for their pen).
     bool thin() const { return m_pen_thin; }
+    bool has_pen_cut() const { return m_pen_cut.has_value(); }
 
     const RoundedBox& ellipse() const { return m_ellipse; }
     Vec centre() const { return m_centre; }
@@ -382,9 +384,9 @@ BOOL draw(HDC hdc, Figure figure, int32_t left, int32_t top, int32_t right, int3
     if (b.empty()) return TRUE;
     if (figure != Figure::Arc && closed_figure_vanishes(b, p.pen_width())) return TRUE;
     ArcShape s(b, xs, ys, xe, ye);
-    // A 1-pixel pen's path, and the polygon it outlines, follow their own arc; Pie and Chord
-    // keep the brush's on boxes two pixels thick or less.
-    const bool pen_arc = p.pen_width() <= 1 && (figure == Figure::Arc || !s.thin());
+    // The pen's path, and the polygon it outlines, follow a 1-pixel pen's arc; Pie and Chord,
+    // and wide pens, keep the brush's on boxes two pixels thick or less.
+    const bool pen_arc = !s.thin() || (figure == Figure::Arc && p.pen_width() <= 1);
     if (pen_arc) {
         s.find_pen_cut();
     } else {
@@ -401,9 +403,11 @@ BOOL draw(HDC hdc, Figure figure, int32_t left, int32_t top, int32_t right, int3
              });
         return TRUE;
     }
+    // A wide pen keeps the pixel the 1-pixel arc leaves out at its end.
     WidePath wide(p, p.pen_width());
-    path(s, figure, false, wide.area(), [&](int64_t y, Run r) { wide.add(y, r); },
+    path(s, figure, pen_arc, wide.area(), [&](int64_t y, Run r) { wide.add(y, r); },
          [&](Vec a, Vec b) { wide.add_line(a.x, a.y, b.x, b.y); });
+    if (pen_arc && s.has_pen_cut()) wide.add(s.pen_end().y, Run{s.pen_end().x, s.pen_end().x});
     wide.stroke(p);
     return TRUE;
 }

@@ -235,9 +235,9 @@ public:
     std::vector<Band> rectangles(int64_t k0, int64_t k1) const {
         const std::vector<Band> runs = bands(k0, k1);
         // bands() gives the upper half's runs, then the lower half's, each with rising insets.
-        const size_t lower = size_t(std::find_if(runs.begin(), runs.end(),
-                                                 [&](const Band& b) { return b.first > (m_w - 1) / 2; }) -
-                                    runs.begin());
+        const auto below_middle = [&](const Band& b) { return b.first > (m_w - 1) / 2; };
+        const size_t lower =
+            size_t(std::find_if(runs.begin(), runs.end(), below_middle) - runs.begin());
         std::vector<Band> out;
         size_t u = 0, d = lower;
         while (u < lower || d < runs.size()) {

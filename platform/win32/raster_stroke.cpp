@@ -60,7 +60,9 @@ std::array<std::vector<Offset>, 2> step_extras(const Nib& nib) {
         const int64_t ny = up ? 1 : -1;  // the normal's y per unit of n; along y: -ny
         // The step's other pixel, from its left one.
         const int64_t ox = 1, oy = -ny;
-        auto offset = [&](int64_t a, int64_t n) { return Offset{(a + n) / 2, (n * ny - a * ny) / 2}; };
+        auto offset = [&](int64_t a, int64_t n) {
+            return Offset{(a + n) / 2, (n * ny - a * ny) / 2};
+        };
         auto covered = [&](const Offset& o) {
             return in_nib(o.dx, o.dy) || in_nib(o.dx - ox, o.dy - oy);
         };

@@ -569,7 +569,8 @@ Strike& strike_of(FontObject& font) {
     } else {
         const int64_t cell = font.height == 0 ? kDefaultCell : std::min<int64_t>(font.height,
                                                                                  kMaxPixels);
-        // round_div(cell_units * em, u.em) <= cell  <=>  2 * cell_units * em < u.em * (2 * cell + 1)
+        // round_div(cell_units * em, u.em) <= cell
+        //   <=>  2 * cell_units * em < u.em * (2 * cell + 1)
         em = std::max<int64_t>(1, (u.em * (2 * cell + 1) - 1) / (2 * cell_units));
     }
     metrics.ascent = round_div(u.ascent * em, u.em);

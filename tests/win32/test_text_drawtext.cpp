@@ -518,7 +518,8 @@ TEST(DrawText, OnManyLinesTheEndEllipsisCutsOnlyTheLastShownOne) {
     EXPECT_EQ(r.right, c.extent("Hello world").cx);
     Buffer cut_off("a\nb");
     r = RECT{5, 0, 4, h - 1};
-    DrawTextA(c.dc, cut_off.bytes.data(), int32_t(cut_off.count), &r, DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    DrawTextA(c.dc, cut_off.bytes.data(), int32_t(cut_off.count), &r,
+              DT_END_ELLIPSIS | DT_MODIFYSTRING);
     EXPECT_EQ(cut_off.text(), "...");
 }
 

@@ -135,10 +135,11 @@ void ImageTransport::put(xcb_window_t window, xcb_gcontext_t gc, const uint8_t* 
         return;
     }
     pack_area(bgr, stride, area, m_put.addr);
-    m_put_sequence = xcb_shm_put_image(m_c, window, gc, uint16_t(area.w), uint16_t(area.h), 0, 0, uint16_t(area.w),
-                      uint16_t(area.h), int16_t(area.x), int16_t(area.y), m_screen->root_depth,
-                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_put.id, 0)
-                         .sequence;
+    m_put_sequence =
+        xcb_shm_put_image(m_c, window, gc, uint16_t(area.w), uint16_t(area.h), 0, 0,
+                          uint16_t(area.w), uint16_t(area.h), int16_t(area.x), int16_t(area.y),
+                          m_screen->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_put.id, 0)
+            .sequence;
     m_put_in_flight = true;
 }
 

@@ -485,8 +485,8 @@ WindowId X11Desktop::create_window(Rect r, const WindowAttributes& attributes) {
     // covers it, and a moving window does not flash. An unmanaged window stays the root's
     // child, whose substructure events report its destruction: its own structure events would
     // only double every move's notice. A managed one may be put into a frame.
-    const uint32_t events =
-        XCB_EVENT_MASK_EXPOSURE | (override_redirect ? 0u : uint32_t{XCB_EVENT_MASK_STRUCTURE_NOTIFY});
+    const uint32_t structure = override_redirect ? 0u : uint32_t{XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const uint32_t events = XCB_EVENT_MASK_EXPOSURE | structure;
     const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, override_redirect ? 1u : 0u, events};
     const Rect rect{to_position(r.x), to_position(r.y), to_extent(r.w), to_extent(r.h)};
     xcb_create_window(m->c, XCB_COPY_FROM_PARENT, id, m->screen->root, int16_t(rect.x),

@@ -1,4 +1,4 @@
-// DrawTextA: prefix characters, lines (CR/LF and word breaks), ellipses, placement in the
+// DrawTextA: prefix characters, tabs, lines (CR/LF and word breaks), ellipses, placement in the
 // rectangle, the returned height and the rewritten string of DT_MODIFYSTRING.
 #include <algorithm>
 #include <cstring>
@@ -22,35 +22,49 @@ struct Cell {
 
 using Line = std::vector<Cell>;
 
+// How far each character moves the pen, `pen` being where it starts from the line's left. With
+// DT_EXPANDTABS a tab moves it to the next tab stop instead.
 struct Measure {
     Strike& strike;
     int32_t extra;
-    int64_t of(const Cell& c) const { return int64_t(strike.advance(c.byte)) + extra; }
+    int64_t tab;  // the distance between tab stops, 0 when tabs are characters like any other
+    int64_t of(const Cell& c, int64_t pen) const {
+        if (tab > 0 && c.byte == '\t') return (floor_div(pen, tab) + 1) * tab - pen;
+        return int64_t(strike.advance(c.byte)) + extra;
+    }
     int64_t of(const Line& line) const {
         int64_t w = 0;
-        for (const Cell& c : line) w += of(c);
+        for (const Cell& c : line) w += of(c, w);
         return w;
     }
+    static int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b < 0); }
 };
 
-// The characters as shown: without DT_NOPREFIX, '&' hides itself and marks the next one, "&&"
-// shows one '&' and a lone '&' at the very end is shown as it is.
+// The characters as shown. Without DT_NOPREFIX a prefix, '&' or the byte 0x1E, hides itself
+// and marks the next character shown, but before an '&' it shows that one '&' instead ("&&",
+// "\x1E&"); the byte 0x1F hides itself and the byte after it, whatever that is, a line break
+// too. Any of the three as the very last byte is shown as it is.
 Line shown_cells(const uint8_t* text, size_t count, bool prefix) {
     Line cells;
     cells.reserve(count);
     bool prefixed = false;
     for (size_t i = 0; i < count; ++i) {
         Cell c{text[i], prefixed};
-        prefixed = false;
-        if (prefix && c.byte == '&' && i + 1 < count) {
-            if (text[i + 1] == '&') {
-                c.doubled = true;
+        if (prefix && i + 1 < count) {
+            if (c.byte == 0x1F) {
                 ++i;
-            } else {
-                prefixed = true;
                 continue;
             }
+            if (c.byte == '&' || c.byte == 0x1E) {
+                if (text[i + 1] != '&') {
+                    prefixed = true;
+                    continue;
+                }
+                c = Cell{'&', prefixed, true};
+                ++i;
+            }
         }
+        prefixed = false;
         cells.push_back(c);
     }
     return cells;
@@ -80,7 +94,7 @@ Break break_line(const Line& cells, size_t from, size_t to, int64_t width, const
                  bool aligned, bool chars, bool& fits) {
     size_t fit = from;
     for (int64_t w = 0; fit < to; ++fit) {
-        w += measure.of(cells[fit]);
+        w += measure.of(cells[fit], w);
         if (w > width) break;
     }
     fits = fit == to;
@@ -149,7 +163,7 @@ size_t fitting(const Line& cells, size_t limit, int64_t room, const Measure& mea
     size_t k = 0;
     int64_t w = 0;
     while (k < limit) {
-        const int64_t next = w + measure.of(cells[k]);
+        const int64_t next = w + measure.of(cells[k], w);
         if (next > room) break;
         w = next;
         ++k;
@@ -160,8 +174,8 @@ size_t fitting(const Line& cells, size_t limit, int64_t room, const Measure& mea
 // DT_END_ELLIPSIS: cut at a character so that the head and "..." fit.
 Line end_ellipsis(const Line& line, int64_t width, const Measure& measure) {
     const Line tail = dots();
-    Line out(line.begin(),
-             line.begin() + ptrdiff_t(fitting(line, line.size(), width - measure.of(tail), measure)));
+    const size_t head = fitting(line, line.size(), width - measure.of(tail), measure);
+    Line out(line.begin(), line.begin() + ptrdiff_t(head));
     out.insert(out.end(), tail.begin(), tail.end());
     return out;
 }
@@ -236,9 +250,17 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     if (!f) return 0;
     const size_t length = count < 0 ? std::strlen(text) : size_t(count);
     if (length == 0) return 0;
+    // With DT_TABSTOP the format's bits 8-15 are the number of average character widths between
+    // tab stops (8 without it), not flags.
+    int64_t tab_chars = 8;
+    if (format & DT_TABSTOP) {
+        tab_chars = (format >> 8) & 0xFF;
+        format &= ~0xFF00u;
+    }
     Strike& strike = strike_of(*f);
     const StrikeMetrics& m = strike.metrics();
-    const Measure measure{strike, d->char_extra};
+    const Measure measure{strike, d->char_extra,
+                          (format & DT_EXPANDTABS) ? tab_chars * m.ave_width : 0};
     const int64_t width = int64_t(rect->right) - rect->left;
     // A reversed rectangle limits no line: nothing is wrapped or shortened for being too wide.
     const bool limited = width >= 0;
@@ -247,7 +269,7 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     Line cells = shown_cells(reinterpret_cast<const uint8_t*>(text), length,
                              (format & DT_NOPREFIX) == 0);
     // Text left after the last line, for the end ellipsis: a line break ending the text is.
-    const bool trailing_break = !single && is_break(cells.back().byte);
+    const bool trailing_break = !single && !cells.empty() && is_break(cells.back().byte);
     // On a single line CR and LF are characters like any other, drawn with their own glyphs.
     std::vector<Line> lines;
     bool gap_at_end = false;
@@ -263,7 +285,9 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     // past the rectangle's bottom (always keeping one), so a rectangle with its bottom above
     // its top shows one line; an edit control only the lines whose last row lies within it,
     // its bottom row included. It is cut short when any text is left after the last line kept.
-    const int64_t line_height = m.height;
+    // DT_EXTERNALLEADING makes each line taller by the font's external leading.
+    const int64_t line_height =
+        m.height + ((format & DT_EXTERNALLEADING) ? m.external_leading : 0);
     const bool edit = (format & DT_EDITCONTROL) != 0;
     bool cut_short = false;
     if (!(format & (DT_CALCRECT | DT_NOCLIP))) {
@@ -276,13 +300,16 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
         lines.resize(kept);
     }
 
-    // The path ellipsis shortens every line too wide; the end ellipsis only the last line,
-    // which it also ends with "..." when lines were left out after it.
+    // The path and the word ellipsis shorten every line too wide (the word ellipsis cutting it
+    // as the end ellipsis does); the end ellipsis only the last line, which it also ends with
+    // "..." when lines were left out after it.
     const bool modify = (format & DT_MODIFYSTRING) != 0;
-    if (format & DT_PATH_ELLIPSIS) {
+    if (format & (DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
         for (Line& line : lines) {
             if (!limited || measure.of(line) <= width) continue;
-            line = path_ellipsis(line, width, measure, (format & DT_NOPREFIX) == 0);
+            line = (format & DT_PATH_ELLIPSIS)
+                       ? path_ellipsis(line, width, measure, (format & DT_NOPREFIX) == 0)
+                       : end_ellipsis(line, width, measure);
             if (modify) rewrite(text, length, line);
         }
     } else if (format & DT_END_ELLIPSIS) {
@@ -296,11 +323,13 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
 
     int64_t first_top = rect->top;
     int64_t result = line_height * int64_t(lines.size());
+    // A line placed by DT_VCENTER or DT_BOTTOM is placed by its cell alone, external leading or
+    // not; the offset returned still adds the whole line.
     if (single && (format & (DT_VCENTER | DT_BOTTOM))) {
         first_top = (format & DT_VCENTER)
                         ? int64_t(rect->top) + (int64_t(rect->bottom) - rect->top) / 2 -
-                              line_height / 2
-                        : int64_t(rect->bottom) - line_height;
+                              m.height / 2
+                        : int64_t(rect->bottom) - m.height;
         result = first_top + line_height - rect->top;
     }
     // An offset of 0 is returned as 1, since 0 reports a failure; the rectangle keeps the 0.
@@ -329,7 +358,7 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
         const size_t at = underlined(lines[i]);
         int64_t pen = 0, from = -1, to = 0;
         for (size_t k = 0; k < lines[i].size(); ++k) {
-            const int64_t w = measure.of(lines[i][k]);
+            const int64_t w = measure.of(lines[i][k], pen);
             if (k == at) from = pen, to = pen + w - 1;
             pen += w;
         }
@@ -354,28 +383,37 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     paint.clip = (format & DT_NOCLIP) ? whole : intersect(*rect, whole);
     RECT touched{0, 0, 0, 0};
     std::vector<uint8_t> bytes;
+    std::vector<INT> advances;
     for (size_t i = 0; i < lines.size() && !empty(paint.clip); ++i) {
         const Line& line = lines[i];
         const int64_t top = first_top + int64_t(i) * line_height;
         const int64_t reach = line_height + m.ink_radius;
-        if (strike.angle() == 0.0 && (top + reach < paint.clip.top || top - reach >= paint.clip.bottom))
+        if (strike.angle() == 0.0 &&
+            (top + reach < paint.clip.top || top - reach >= paint.clip.bottom))
             continue;
         bytes.clear();
+        advances.clear();
         paint.mark_from = paint.mark_to = 0;
         const size_t at = underlined(line);
         int64_t pen = 0;
+        bool tabbed = false;
         for (size_t k = 0; k < line.size(); ++k) {
-            const int64_t w = measure.of(line[k]);
+            const int64_t w = measure.of(line[k], pen);
             if (k == at) {
                 paint.mark_from = pen;
                 paint.mark_to = pen + w;
             }
-            bytes.push_back(line[k].byte);
+            // An expanded tab shows no glyph: it is drawn as a space as wide as its step.
+            const bool tab = measure.tab > 0 && line[k].byte == '\t';
+            tabbed = tabbed || tab;
+            bytes.push_back(tab ? ' ' : line[k].byte);
+            advances.push_back(clamp32(w));
             pen += w;
         }
         const int64_t line_width = pen;
         const int64_t left = line_left(line_width);
-        const TextRun run{bytes.data(), bytes.size(), nullptr, d->char_extra};
+        const TextRun run{bytes.data(), bytes.size(), tabbed ? advances.data() : nullptr,
+                          d->char_extra};
         const Baseline base = baseline_frame(strike, left, top, 0, m.ascent);
         touched = unite(touched, paint_run(view, strike, run, base, line_width, paint));
     }

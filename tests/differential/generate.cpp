@@ -3,7 +3,8 @@
 // can be made again from the seed in its name. Figure cases cover what the drawing calls can be
 // given: every figure kind, pens of any width, every brush and hatch in both background modes,
 // boxes in any order, degenerate or off the surface, odd surface sizes, blits of any extents and
-// the gradient bands. Text cases load one TrueType file on both sides and ask for layout values.
+// the gradient bands. Text cases load one TrueType file on both sides and ask for layout values,
+// with every DrawTextA flag and texts of tabs, prefixes anywhere and bytes of any value.
 // case-generator shrink < LINE: writes the cases one step smaller than LINE (see minimise.sh).
 #include <algorithm>
 #include <cstddef>
@@ -158,29 +159,78 @@ std::string figure_case(uint64_t seed) {
 
 // ---- text ----
 
+// A byte past ASCII: mostly the code page's letters and marks (the font has glyphs for them),
+// sometimes a control character or a byte the code page leaves undefined (it has none).
+std::string odd_byte(Random& r) {
+    static const std::vector<int64_t> kNoGlyph = {0x01, 0x08, 0x0B, 0x0C, 0x1B, 0x1F,
+                                                  0x7F, 0x81, 0x8D, 0x8F, 0x90, 0x9D};
+    const int64_t b = r.chance(80) ? r.in(0x80, 0xFF) : r.pick(kNoGlyph);
+    return std::string(1, char(b));
+}
+
+// Words and what goes between them: letters, paths and prefixes; tabs; '&' doubled, before a
+// space, before a line break and at the end; bytes past ASCII and bytes with no glyph.
 std::string text(Random& r) {
     static const std::vector<std::string> kWords = {
         "Hello", "the", "quick", "brown", "fox", "W", "i", "&Save", "&&", "E&xit", "C:\\dir",
-        "a.txt", "x", "12345", "MMMM", "jumps", "over", "lazy", "dog", ".", "ll"};
+        "a.txt", "x", "12345", "MMMM", "jumps", "over", "lazy", "dog", ".", "ll", "a\tb",
+        "\t", "&", "x&", "&&&x", "caf\xE9", "\x80", "\xA0", "&\xE9t\xE9"};
+    static const std::vector<std::string> kBetween = {"\r\n", "\\", "\t", "&\r\n", "&\n",
+                                                      "& ", "&&", "\n", "\r", "  "};
+    static const std::vector<std::string> kEnds = {"&", "\t", "\r\n", "&&"};
     std::string s;
     const int64_t n = r.in(0, 8);
     for (int64_t i = 0; i < n; ++i) {
-        if (i) s += r.chance(10) ? "\r\n" : r.chance(5) ? "\\" : " ";
-        s += r.pick(kWords);
+        if (i) s += r.chance(25) ? r.pick(kBetween) : " ";
+        if (r.chance(15)) {
+            for (int64_t k = r.in(1, 4); k > 0; --k) s += odd_byte(r);
+        } else {
+            s += r.pick(kWords);
+        }
     }
+    if (r.chance(8)) s += r.pick(kEnds);
     return s;
 }
 
+// Line breaks, tabs, '\', '"' and every byte outside printable ASCII are escaped.
 std::string quoted(const std::string& s) {
     std::string q = "\"";
-    for (char ch : s) {
+    for (const char ch : s) {
+        const auto b = static_cast<unsigned char>(ch);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", b);
         if (ch == '\r') q += "\\r";
         else if (ch == '\n') q += "\\n";
+        else if (ch == '\t') q += "\\t";
         else if (ch == '\\') q += "\\\\";
         else if (ch == '"') q += "\\\"";
+        else if (b < 0x20 || b >= 0x7F) q += hex;
         else q += ch;
     }
     return q + "\"";
+}
+
+// DrawTextA's format: each flag alone or a few together. DT_TABSTOP puts the tab size in bits
+// 8-15, where other flags would be.
+std::string draw_text_flags(Random& r) {
+    static const std::vector<uint32_t> kFlags = {
+        0x0,    0x1,    0x2,    0x4,    0x8,     0x10,    0x20,     0x40,
+        0x80,   0x100,  0x200,  0x400,  0x800,   0x1000,  0x2000,   0x4000,
+        0x8000, 0x10000, 0x20000, 0x40000, 0x80000, 0x100000, 0x200000};
+    uint32_t flags = r.pick(kFlags);
+    for (int64_t more = r.in(0, 2); more > 0; --more) flags |= r.pick(kFlags);
+    if (flags & 0x4C000) flags |= r.chance(50) ? 0x10000 : 0;
+    // Wine 8's DrawTextA aborts the process when the path ellipsis and the end or the word
+    // ellipsis are asked for together and the text does not fit: such cases cannot be recorded.
+    if (flags & 0x4000) flags &= ~0x48000u;
+    if (flags & 0x80) {
+        if (r.chance(70)) flags |= 0x40;
+        const int64_t size = r.chance(80) ? r.in(0, 16) : r.in(0, 255);
+        flags = (flags & ~0xFF00u) | uint32_t(size) << 8;
+    }
+    char f[16];
+    std::snprintf(f, sizeof f, "0x%X", flags);
+    return f;
 }
 
 std::string text_case(uint64_t seed, const std::string& file, const std::string& family) {
@@ -204,23 +254,10 @@ std::string text_case(uint64_t seed, const std::string& file, const std::string&
             case 0: s += " ; TextExtent " + quoted(text(r)); break;
             case 1: s += " ; metrics"; break;
             case 2: {
-                // Each flag alone or a few together: horizontal and vertical placement, breaking,
-                // prefixes, ellipses and measuring.
-                static const std::vector<uint32_t> kFlags = {0x0,   0x1,    0x2,    0x4,
-                                                             0x8,   0x10,   0x20,   0x100,
-                                                             0x400, 0x800,  0x4000, 0x8000,
-                                                             0x10000};
-                uint32_t flags = r.pick(kFlags);
-                if (r.chance(50)) flags |= r.pick(kFlags);
-                if (flags & 0xC000) flags |= r.chance(50) ? 0x10000 : 0;
-                // Wine 8's DrawTextA aborts the process when the path and the end ellipsis are
-                // asked for together and the text does not fit: such cases cannot be recorded.
-                if ((flags & 0xC000) == 0xC000) flags &= ~0x8000u;
-                char f[16];
-                std::snprintf(f, sizeof f, "0x%X", flags);
                 s += " ; DrawTextA " + std::to_string(r.in(-10, w)) + " " +
                      std::to_string(r.in(-10, h)) + " " + std::to_string(r.in(-10, w + 10)) +
-                     " " + std::to_string(r.in(-10, h + 10)) + " " + f + " " + quoted(text(r));
+                     " " + std::to_string(r.in(-10, h + 10)) + " " + draw_text_flags(r) + " " +
+                     quoted(text(r));
                 break;
             }
             default: {

@@ -15,6 +15,7 @@ namespace {
 using win32::testing::box;
 using win32::testing::our_layer;
 using win32::testing::kBackgroundColour;
+using win32::testing::make_font;
 using win32::testing::TextCanvas;
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -188,6 +189,40 @@ TEST(DrawText, VerticalCentreAndBottomReturnTheOffsetToTheLinesBottom) {
             }
 }
 
+// DT_EXTERNALLEADING adds the font's external leading to every line; a single line placed by
+// DT_VCENTER or DT_BOTTOM is still placed by its cell, and the offset returned adds the whole
+// line.
+TEST(DrawText, ExternalLeadingMakesEachLineTaller) {
+    TextCanvas c;
+    // A face whose external leading is not 0 at this size.
+    c.use_font(make_font(-80, "Liberation Sans"));
+    const TEXTMETRICA tm = c.metrics();
+    if (our_layer()) {
+        ASSERT_GT(tm.tmExternalLeading, 0);
+    }
+    const int32_t h = tm.tmHeight, line = h + tm.tmExternalLeading;
+    struct Case {
+        const char* text;
+        RECT rect;
+        UINT flags;
+        int32_t want;
+    } cases[] = {
+        {"a\nb\nc", {0, 0, 300, 100}, DT_CALCRECT, 3 * h},
+        {"a\nb\nc", {0, 0, 300, 100}, DT_CALCRECT | DT_EXTERNALLEADING, 3 * line},
+        {"a", {0, 0, 300, 100}, DT_SINGLELINE | DT_EXTERNALLEADING, line},
+        {"a\nb\nc", {0, 0, 300, 2 * line}, DT_EXTERNALLEADING, 3 * line},
+        {"a\nb\nc", {0, 0, 300, 2 * line - 2}, DT_EDITCONTROL | DT_EXTERNALLEADING, line},
+        {"a", {0, 0, 300, 101}, DT_SINGLELINE | DT_BOTTOM | DT_EXTERNALLEADING, 101 - h + line},
+        {"a", {0, 0, 300, 101}, DT_SINGLELINE | DT_VCENTER | DT_EXTERNALLEADING,
+         50 - h / 2 + line},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.text) + " " + box(k.rect) + " " + std::to_string(k.flags) +
+                     " in lines of " + std::to_string(line));
+        EXPECT_EQ(draw(c, k.text, k.rect, k.flags), k.want);
+    }
+}
+
 TEST(DrawText, LinesSitAtTheirPlaceAndAreClippedUnlessNoClip) {
     struct Case {
         RECT rect;
@@ -233,7 +268,13 @@ TEST(DrawText, PrefixCharactersHideUnderlineAndDouble) {
     struct Case {
         const char* text;
         const char* shown;
-    } cases[] = {{"&Save", "Save"}, {"&&", "&"}, {"a&&b&c", "a&bc"}};
+    } cases[] = {{"&Save", "Save"}, {"&&", "&"}, {"a&&b&c", "a&bc"},
+                 // 0x1E is a prefix like '&'; 0x1F hides itself and the byte after it, a line
+                 // break too; as the last byte either is shown.
+                 {"ab\x1E" "cd", "abcd"}, {"ab\x1E&cd", "ab&cd"}, {"ab\x1E\x1E" "cd", "abcd"},
+                 {"ab\x1F" "cd", "abd"}, {"ab\x1F&&cd", "abcd"}, {"a\x1F\nbb", "abb"},
+                 {"ab\x1F\x1F" "cd", "abcd"}, {"ab\x1F", "ab\x1F"}, {"ab\x1E", "ab\x1E"},
+                 {"\x1F" "a", ""}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
         RECT m{};
@@ -380,6 +421,9 @@ TEST(DrawText, ThePrefixUnderlineMovesTheCurrentPosition) {
         {{0, 0, 200, 50}, DT_NOPREFIX, "a&bc", kept},
         {{0, 0, 200, 50}, 0, "abc&", kept},
         {{0, 0, 200, 50}, 0, "a&b&&c", {last, y}},
+        {{0, 0, 200, 50}, 0, "a\x1E" "bc", {last, y}},
+        {{0, 0, 200, 50}, 0, "a&\x1F" "xbc", {last, y}},  // the next character shown
+        {{0, 0, 200, 50}, 0, "a\x1F&bc", kept},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(box(k.rect) + " " + std::to_string(k.flags) + " " + k.text);
@@ -561,6 +605,34 @@ TEST(DrawText, ThePathEllipsisRewritesTheBufferForEachLineItShortens) {
     const char kWant[] = "...Hello world\0long\0ello world";  // and the array's own NUL
     const std::string want(kWant, sizeof kWant);
     EXPECT_EQ(std::string(b.bytes.data(), want.size()), want);
+    EXPECT_TRUE(b.canary_intact());
+}
+
+// The word ellipsis cuts every line too wide as the end ellipsis cuts one, and leaves the lines
+// that fit alone; each line it shortens is written over the buffer's head in turn.
+TEST(DrawText, TheWordEllipsisCutsEachLineTooWideLikeTheEndEllipsis) {
+    TextCanvas c;
+    const std::vector<std::string> lines = {"aaaa bbbb cccc", "dd", "eeeeeeee ff"};
+    const int32_t width = c.extent("aaaa bb").cx;
+    std::vector<std::string> cut;
+    int32_t widest = 0;
+    for (const std::string& line : lines) {
+        Buffer b(line);
+        RECT r{0, 0, width, 500};
+        DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &r,
+                  DT_END_ELLIPSIS | DT_MODIFYSTRING | DT_CALCRECT);
+        cut.push_back(b.text());
+        widest = std::max<int32_t>(widest, r.right);
+    }
+    ASSERT_EQ(cut[1], "dd");
+    ASSERT_NE(cut[2], lines[2]);
+    Buffer b(lines[0] + "\n" + lines[1] + "\n" + lines[2]);
+    RECT r{0, 0, width, 500};
+    const int32_t h = DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &r,
+                                DT_WORD_ELLIPSIS | DT_MODIFYSTRING | DT_CALCRECT);
+    EXPECT_EQ(h, 3 * c.metrics().tmHeight);
+    EXPECT_EQ(r.right, widest);
+    EXPECT_EQ(b.text(), cut[2]);
     EXPECT_TRUE(b.canary_intact());
 }
 

@@ -164,6 +164,8 @@ void draw_text(Context& c, const Args& a) {
     const RECT given = r;
     const UINT flags = UINT(int_arg(a, 4));
     const std::string& s = string_arg(a, 5);
+    // With DT_TABSTOP the bits of DT_CALCRECT hold the tab size.
+    const bool measures = (flags & DT_CALCRECT) && !(flags & DT_TABSTOP);
     // A zero-terminated copy with four spare zero bytes, as the recorder made it.
     std::vector<char> buffer(s.begin(), s.end());
     buffer.resize(s.size() + 5, '\0');
@@ -177,7 +179,7 @@ void draw_text(Context& c, const Args& a) {
     std::vector<std::string> tokens = {call};
     // One line is one cell high in both fonts; several lines depend on the wrap points.
     if ((flags & DT_SINGLELINE) || s.empty()) tokens.push_back(format("%d", height));
-    if (!(flags & DT_CALCRECT) || s.empty()) tokens.push_back("rect_after=" + rect_text(r));
+    if (!measures || s.empty()) tokens.push_back("rect_after=" + rect_text(r));
     log_font(c, line, tokens);
 
     const bool changed = buffer != before;
@@ -192,7 +194,7 @@ void draw_text(Context& c, const Args& a) {
         log_font(c, after, {});
     else
         c.log(after);
-    if (!(flags & DT_CALCRECT) && !s.empty()) c.pixels_not_compared = kOtherFont;
+    if (!measures && !s.empty()) c.pixels_not_compared = kOtherFont;
 }
 
 }  // namespace

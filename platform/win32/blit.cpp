@@ -94,15 +94,58 @@ void plan_shares(Planned& plan, int64_t l_low, int64_t S, int64_t D, int64_t src
     plan.highest = std::max({plan.highest, plan.share_high.front(), plan.share_high.back()});
 }
 
+// A source extent running off a bitmap `size` long (the same direction in both rectangles) draws
+// the logical positions [first, last) only, and those take source positions clamped to the
+// bitmap: enlarging, the positions whose centre lies on a source pixel within it (a centre on
+// a pixel boundary belonging to the pixel before); shrinking, the positions that hold the centre
+// of a source pixel within it (a centre on a boundary belonging to the position before). So a
+// position whose rule reaches a pixel past the bitmap's edge may still draw, with the edge pixel.
+struct SourceClip {
+    bool active = false;
+    int64_t first = 0, last = 0;  // logical target positions drawn
+    int64_t low = 0, high = -1;   // source positions readable
+};
+
+SourceClip clip_to_source(int64_t src, int64_t src_extent, int64_t D, int64_t S, int64_t size,
+                          bool flipped) {
+    SourceClip clip;
+    if (size < 0) return clip;
+    // The logical source positions [v0, v1) that lie in the bitmap.
+    const int64_t v0 = src_extent < 0 ? std::max<int64_t>(0, src - size + 1)
+                                      : std::max<int64_t>(0, -src);
+    const int64_t v1 = src_extent < 0 ? std::min<int64_t>(S, src + 1)
+                                      : std::min<int64_t>(S, size - src);
+    // Not understood for a destination mirrored against its source: there positions whose
+    // rule reaches off the bitmap draw nothing.
+    if (flipped) return clip;
+    clip.active = true;
+    if (v0 >= v1) return clip;  // first == last: nothing drawn
+    clip.low = src_extent < 0 ? src - (v1 - 1) : src + v0;
+    clip.high = src_extent < 0 ? src - v0 : src + v1 - 1;
+    if (S <= D) {
+        clip.first = (2 * D * v0 / S + 1) / 2;
+        clip.last = (2 * D * v1 / S - 1) / 2 + 1;
+    } else {
+        clip.first = ((2 * v0 + 1) * D - 1) / (2 * S);
+        clip.last = ((2 * v1 - 1) * D - 1) / (2 * S) + 1;
+    }
+    return clip;
+}
+
 Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent, int32_t limit,
-                  AxisKind kind, bool interpolate, bool merge) {
+                  int64_t source_size, AxisKind kind, bool interpolate, bool merge) {
     Planned plan;
     const int64_t D = dst_extent < 0 ? -dst_extent : dst_extent;
     const int64_t S = src_extent < 0 ? -src_extent : src_extent;
-    const int64_t left = dst_extent < 0 ? dst - D + 1 : dst;
+    if (D == 0 || S == 0) return plan;
+    const SourceClip clip =
+        clip_to_source(src, src_extent, D, S, source_size, (dst_extent < 0) != (src_extent < 0));
+    // The target positions [left, left + drawn) that the logical positions drawn cover.
+    const int64_t first = clip.active ? clip.first : 0, last = clip.active ? clip.last : D;
+    const int64_t left = dst_extent < 0 ? dst - last + 1 : dst + first;
     const int64_t begin = std::max<int64_t>(left, 0);
-    const int64_t end = std::min<int64_t>(left + D, limit);
-    if (D == 0 || S == 0 || begin >= end) return plan;
+    const int64_t end = std::min<int64_t>(left + (last - first), limit);
+    if (begin >= end) return plan;
 
     const int64_t count = end - begin;
     // The lowest logical position the covered range holds.
@@ -155,11 +198,26 @@ Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_exte
             }
         }
     }
+    if (clip.active && clip.low <= clip.high) {
+        auto clamp = [&](std::vector<int64_t>& v) {
+            for (int64_t& p : v) p = std::clamp(p, clip.low, clip.high);
+        };
+        clamp(plan.source);
+        clamp(plan.next);
+    }
     // Both sequences are monotonic: their ends bound them.
     const std::vector<int64_t>& far = interpolate ? plan.next : plan.source;
     plan.lowest = std::min({plan.source.front(), plan.source.back(), far.front(), far.back()});
     plan.highest = std::max({plan.source.front(), plan.source.back(), far.front(), far.back()});
-    if (merge && !interpolate) plan_shares(plan, l_low, S, D, src, direction, kind, slot);
+    if (merge && !interpolate) {
+        plan_shares(plan, l_low, S, D, src, direction, kind, slot);
+        if (clip.active && clip.low <= clip.high) {
+            for (size_t i = 0; i < plan.share_low.size(); ++i) {
+                plan.share_low[i] = std::clamp(plan.share_low[i], clip.low, clip.high);
+                plan.share_high[i] = std::clamp(plan.share_high[i], clip.low, clip.high);
+            }
+        }
+    }
     return plan;
 }
 
@@ -420,9 +478,12 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
     const bool merge =
         stretching && shrinking && (mode == BLACKONWHITE || mode == WHITEONBLACK);
 
+    // The screen is not clipped: what lies off it reads black.
+    const int64_t source_w = from_screen ? -1 : src.width, source_h = from_screen ? -1 : src.height;
     const Planned col_plan =
-        plan_axis(x, w, sx, sw, dst.width, AxisKind::Columns, halftone, merge);
-    const Planned row_plan = plan_axis(y, h, sy, sh, dst.height, AxisKind::Rows, halftone, merge);
+        plan_axis(x, w, sx, sw, dst.width, source_w, AxisKind::Columns, halftone, merge);
+    const Planned row_plan =
+        plan_axis(y, h, sy, sh, dst.height, source_h, AxisKind::Rows, halftone, merge);
     if (col_plan.source.empty() || row_plan.source.empty()) return TRUE;
 
     Axis cols, rows;

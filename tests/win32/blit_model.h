@@ -83,20 +83,78 @@ inline bool share_of(int64_t X, int64_t x, int64_t w, int64_t sx, int64_t sw, bo
     return true;
 }
 
+// Where a source extent runs off its bitmap, `size` long, in the same direction as the
+// destination's: whether logical position l draws at all, and the logical source positions
+// [v0, v1) that lie on the bitmap. Enlarging, l draws when its centre lies over one of them (a
+// centre on a pixel boundary belongs to the pixel before); shrinking, when it holds the centre
+// of one (a centre on a boundary belongs to the position before).
+struct OnBitmap {
+    bool same_direction;
+    int64_t v0, v1;
+};
+
+inline OnBitmap on_bitmap(int64_t w, int64_t sx, int64_t sw, int64_t size) {
+    const int64_t S = sw < 0 ? -sw : sw;
+    OnBitmap o{(w < 0) == (sw < 0), 0, 0};
+    o.v0 = sw < 0 ? std::max<int64_t>(0, sx - size + 1) : std::max<int64_t>(0, -sx);
+    o.v1 = sw < 0 ? std::min<int64_t>(S, sx + 1) : std::min<int64_t>(S, size - sx);
+    return o;
+}
+
+inline bool draws(const OnBitmap& o, int64_t l, int64_t S, int64_t D) {
+    if (o.v0 >= o.v1) return false;
+    using Wide = __int128;
+    if (S <= D) {
+        const Wide centre = Wide(2 * l + 1) * S;  // in units of 1 / 2D source pixels
+        return Wide(2) * D * o.v0 < centre && centre <= Wide(2) * D * o.v1;
+    }
+    // The source pixels whose centres l holds: u with 2Sl < (2u+1)D <= 2S(l+1).
+    auto first_after = [&](int64_t k) {  // the least u whose centre lies past k positions
+        const Wide twice = Wide(2) * S * k / D;  // floor(2Sk / D)
+        return int64_t((twice + 1) / 2);
+    };
+    return std::max(first_after(l), o.v0) < std::min(first_after(l + 1), o.v1);
+}
+
 struct Blit {
     int32_t x, y, w, h, sx, sy, sw, sh;
 };
 
-// The bytes a top-down target must hold after `b` from a patterned top-down source.
-inline std::vector<uint8_t> expected(const MemoryDC& dst, const MemoryDC& src, const Blit& b) {
+// Source position that target position X takes from a bitmap `size` long, or false when the
+// blit does not draw X: a position drawn where the source runs off the bitmap takes its rule's
+// position moved onto the bitmap. Mirrored against each other, a position whose rule reaches
+// off the bitmap draws nothing.
+inline bool bitmap_source_of(int64_t X, int64_t x, int64_t w, int64_t sx, int64_t sw, bool rows,
+                             int64_t size, int64_t& s) {
+    if (!source_of(X, x, w, sx, sw, rows, s)) return false;
+    const OnBitmap o = on_bitmap(w, sx, sw, size);
+    if (!o.same_direction) return s >= 0 && s < size;
+    const int64_t D = w < 0 ? -w : w, S = sw < 0 ? -sw : sw, l = w < 0 ? x - X : X - x;
+    if (!draws(o, l, S, D)) return false;
+    s = sx + (sw < 0 ? -1 : 1) * std::clamp(nearest(l, S, D, rows), o.v0, o.v1 - 1);
+    return true;
+}
+
+// The bytes a top-down target must hold after `b` from a patterned top-down source; with
+// `clipped` false, every position the rule reaches on the source, the rule's position unmoved.
+inline std::vector<uint8_t> expected(const MemoryDC& dst, const MemoryDC& src, const Blit& b,
+                                     bool clipped = true) {
     std::vector<uint8_t> want(dst.size(), kCanary);
     const int32_t db = dst.bpp / 8, sb = src.bpp / 8;
+    auto take = [&](int64_t X, bool rows, int64_t& s) {
+        const int64_t size = rows ? src.rows : src.width;
+        const bool ok = clipped ? rows ? bitmap_source_of(X, b.y, b.h, b.sy, b.sh, true, size, s)
+                                       : bitmap_source_of(X, b.x, b.w, b.sx, b.sw, false, size, s)
+                        : rows ? source_of(X, b.y, b.h, b.sy, b.sh, true, s)
+                               : source_of(X, b.x, b.w, b.sx, b.sw, false, s);
+        return ok && s >= 0 && s < size;
+    };
     for (int32_t Y = 0; Y < dst.rows; ++Y) {
         int64_t syy;
-        if (!source_of(Y, b.y, b.h, b.sy, b.sh, true, syy) || syy < 0 || syy >= src.rows) continue;
+        if (!take(Y, true, syy)) continue;
         for (int32_t X = 0; X < dst.width; ++X) {
             int64_t sxx;
-            if (!source_of(X, b.x, b.w, b.sx, b.sw, false, sxx) || sxx < 0 || sxx >= src.width) continue;
+            if (!take(X, false, sxx)) continue;
             const uint8_t* p = src.bits + size_t(syy) * src.row_bytes + size_t(sxx) * sb;
             uint8_t* q = &want[size_t(Y) * dst.row_bytes + size_t(X) * db];
             std::memcpy(q, p, 3);
@@ -106,22 +164,37 @@ inline std::vector<uint8_t> expected(const MemoryDC& dst, const MemoryDC& src, c
     return want;
 }
 
+// The source positions [low, high] of a bitmap `size` long that target position X combines,
+// or false when the blit does not draw X: the positions drawn as `bitmap_source_of` has them,
+// their shares moved onto the bitmap; mirrored against each other, the part of the share on it.
+inline bool bitmap_share_of(int64_t X, int64_t x, int64_t w, int64_t sx, int64_t sw, bool rows,
+                            int64_t size, int64_t& low, int64_t& high) {
+    if (!share_of(X, x, w, sx, sw, rows, low, high)) return false;
+    const OnBitmap o = on_bitmap(w, sx, sw, size);
+    if (o.same_direction) {
+        const int64_t D = w < 0 ? -w : w, S = sw < 0 ? -sw : sw, l = w < 0 ? x - X : X - x;
+        if (!draws(o, l, S, D)) return false;
+        const int64_t a = sw < 0 ? sx - (o.v1 - 1) : sx + o.v0;
+        const int64_t c = sw < 0 ? sx - o.v0 : sx + o.v1 - 1;
+        low = std::clamp(low, a, c), high = std::clamp(high, a, c);
+        return true;
+    }
+    low = std::max<int64_t>(low, 0), high = std::min<int64_t>(high, size - 1);
+    return low <= high;
+}
+
 // The bytes a top-down target must hold after a shrinking `b` in BLACKONWHITE (`by_and`) or
-// WHITEONBLACK: each pixel the AND or OR of the source pixels it passes over that lie in the
-// source, left alone where none does.
+// WHITEONBLACK: each pixel drawn the AND or OR of the source pixels it combines.
 inline std::vector<uint8_t> merged(const MemoryDC& dst, const MemoryDC& src, const Blit& b,
                                    bool by_and) {
     std::vector<uint8_t> want(dst.size(), kCanary);
     const int32_t db = dst.bpp / 8, sb = src.bpp / 8;
     for (int32_t Y = 0; Y < dst.rows; ++Y) {
         int64_t y0, y1;
-        if (!share_of(Y, b.y, b.h, b.sy, b.sh, true, y0, y1)) continue;
-        y0 = std::max<int64_t>(y0, 0), y1 = std::min<int64_t>(y1, src.rows - 1);
+        if (!bitmap_share_of(Y, b.y, b.h, b.sy, b.sh, true, src.rows, y0, y1)) continue;
         for (int32_t X = 0; X < dst.width; ++X) {
             int64_t x0, x1;
-            if (!share_of(X, b.x, b.w, b.sx, b.sw, false, x0, x1)) continue;
-            x0 = std::max<int64_t>(x0, 0), x1 = std::min<int64_t>(x1, src.width - 1);
-            if (x0 > x1 || y0 > y1) continue;
+            if (!bitmap_share_of(X, b.x, b.w, b.sx, b.sw, false, src.width, x0, x1)) continue;
             uint8_t acc[4];
             std::memset(acc, by_and ? 0xFF : 0, 4);
             for (int64_t sy = y0; sy <= y1; ++sy)

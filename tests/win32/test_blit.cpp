@@ -33,6 +33,32 @@ TEST(Blit, StretchTakesThePixelUnderEachCentre) {
     }
 }
 
+// A source running off its bitmap draws only the target positions whose centre lies over the
+// part on the bitmap (enlarging) or that hold the centre of one of its pixels (shrinking); such
+// a position whose rule reaches past the edge takes the edge pixel.
+TEST(Blit, SourceRunningOffItsBitmapDrawsWhatItsPixelsCover) {
+    MemoryDC src(13, -1);
+    pattern(src);
+    MemoryDC dst(10, -1);
+    dst.fill(kCanary);
+    SetStretchBltMode(dst.dc, COLORONCOLOR);
+    // 19 columns from 0 into 8: the sixth column's rule takes column 13, off the bitmap.
+    ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, 8, 1, src.dc, 0, 0, 19, 1, SRCCOPY));
+    const int want[10] = {1, 4, 6, 9, 11, 12, -1, -1, -1, -1};
+    for (int32_t x = 0; x < 10; ++x) {
+        EXPECT_EQ(dst.bits[x * 3], want[x] < 0 ? kCanary : want[x]) << x;
+    }
+    MemoryDC wide(37, -23);
+    MemoryDC bitmap(9, -7);
+    pattern(bitmap);
+    for (Blit b : {Blit{0, 0, 37, 23, -3, -2, 14, 11}, Blit{2, 1, 30, 20, 4, 3, 11, 9},
+                   Blit{0, 0, 7, 5, -6, -5, 25, 20}, Blit{3, 1, 6, 4, 5, 4, 19, 17},
+                   Blit{36, 22, -37, -23, 10, 8, -14, -11},     // mirrored in both
+                   Blit{20, 15, -8, -6, 12, 9, -25, -20}}) {
+        expect_stretch(wide, bitmap, b);
+    }
+}
+
 // Shrinking in the two merging modes: each target pixel ANDs (BLACKONWHITE) or ORs
 // (WHITEONBLACK) the source pixels it passes over, mirrored and partly off the source too.
 TEST(Blit, ShrinkingInTheMergingModesCombinesWhatEachPixelPassesOver) {

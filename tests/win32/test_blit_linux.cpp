@@ -80,7 +80,7 @@ protected:
     std::vector<uint8_t> screen_expected(const MemoryDC& dst, const Blit& b) {
         MemoryDC screen(40, -30);
         pattern(screen);
-        std::vector<uint8_t> want = expected(dst, screen, b);
+        std::vector<uint8_t> want = expected(dst, screen, b, false);
         for (int32_t Y = 0; Y < dst.rows; ++Y) {
             for (int32_t X = 0; X < dst.width; ++X) {
                 int64_t sxx, syy;

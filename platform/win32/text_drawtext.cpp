@@ -2,6 +2,7 @@
 // rectangle, the returned height and the rewritten string of DT_MODIFYSTRING.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/win32/detail.h"
@@ -70,11 +71,20 @@ Line shown_cells(const uint8_t* text, size_t count, bool prefix) {
     return cells;
 }
 
-// The index of the character a line underlines, SIZE_MAX for none.
-size_t underlined(const Line& line) {
-    for (size_t i = line.size(); i-- > 0;)
-        if (line[i].prefixed) return i;
-    return SIZE_MAX;
+// The index of the character a line underlines, SIZE_MAX for none. When tabs are expanded
+// (`tabs`) the underline falls as many characters further on as tabs come before it, within
+// the text between two tabs it lies in: none when that runs past its end, nor on a tab.
+size_t underlined(const Line& line, bool tabs) {
+    size_t at = SIZE_MAX;
+    for (size_t i = line.size(); i-- > 0 && at == SIZE_MAX;)
+        if (line[i].prefixed) at = i;
+    if (at == SIZE_MAX || !tabs) return at;
+    if (line[at].byte == '\t') return SIZE_MAX;
+    const auto before = std::count_if(line.begin(), line.begin() + ptrdiff_t(at),
+                                      [](const Cell& c) { return c.byte == '\t'; });
+    for (ptrdiff_t k = 0; k < before; ++k)
+        if (++at == line.size() || line[at].byte == '\t') return SIZE_MAX;
+    return at;
 }
 
 bool is_break(uint8_t b) { return b == '\r' || b == '\n'; }
@@ -231,6 +241,45 @@ Line path_ellipsis(const Line& line, int64_t width, const Measure& measure, bool
     return out;
 }
 
+// What an ellipsis does to one line. The line is taken in parts between expanded tabs (one part
+// without them), each in the room left of the right edge from where it starts: the first part
+// too wide for its room is shortened within it and the rest of the line dropped, but the end
+// ellipsis alone (`any_part` false) only ever finds the last part too wide; a tab reaching past
+// the right edge ends the search, the line left whole. On its line the end ellipsis also ends a
+// part with "..." when text is left after it: `left_after` tells whether any is after a part a
+// tab follows, `left_at_end` after the line. A reversed rectangle (`limited` false) makes no
+// part too wide. Returns the part as shortened, for DT_MODIFYSTRING, or nothing when the line
+// stays as it is.
+struct Shortening {
+    bool path, any_part;
+    int64_t width;
+    bool limited, left_after, left_at_end, prefix;
+};
+
+std::optional<Line> shorten(Line& line, const Shortening& how, const Measure& measure) {
+    size_t from = 0;
+    int64_t pen = 0;
+    for (;;) {
+        size_t to = from;
+        while (to < line.size() && !(measure.tab > 0 && line[to].byte == '\t')) ++to;
+        const bool last = to == line.size();
+        const Line part(line.begin() + ptrdiff_t(from), line.begin() + ptrdiff_t(to));
+        const int64_t room = how.width - pen;
+        const bool too_wide = how.limited && measure.of(part) > room && (last || how.any_part);
+        if (too_wide || (last ? how.left_at_end : how.left_after)) {
+            Line cut = how.path ? path_ellipsis(part, room, measure, how.prefix)
+                                : end_ellipsis(part, room, measure);
+            line.resize(from);
+            line.insert(line.end(), cut.begin(), cut.end());
+            return cut;
+        }
+        if (last) return std::nullopt;
+        pen = measure.of(Line(line.begin(), line.begin() + ptrdiff_t(to + 1)));
+        if (pen > how.width) return std::nullopt;
+        from = to + 1;
+    }
+}
+
 // DT_MODIFYSTRING: the shown text of a shortened line replaces the head of the caller's buffer,
 // NUL-terminated, each shortened line in turn (the last one's text wins; bytes past its NUL
 // keep what an earlier, longer one wrote). The buffer holds count + 4 bytes: at most count + 3
@@ -289,36 +338,35 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     const int64_t line_height =
         m.height + ((format & DT_EXTERNALLEADING) ? m.external_leading : 0);
     const bool edit = (format & DT_EDITCONTROL) != 0;
-    bool cut_short = false;
+    bool left_out = false, past_bottom = false;
     if (!(format & (DT_CALCRECT | DT_NOCLIP))) {
         const auto keeps = [&](size_t k) {
             return rect->top + int64_t(k + edit) * line_height - edit <= rect->bottom;
         };
         size_t kept = 1;
         while (kept < lines.size() && keeps(kept)) ++kept;
-        cut_short = kept < lines.size() || (trailing_break && !keeps(kept));
+        left_out = kept < lines.size();
+        past_bottom = !keeps(kept);
         lines.resize(kept);
     }
 
-    // The path and the word ellipsis shorten every line too wide (the word ellipsis cutting it
-    // as the end ellipsis does); the end ellipsis only the last line, which it also ends with
-    // "..." when lines were left out after it.
+    // The path and the word ellipsis shorten every line; the end ellipsis the last, and counts
+    // the rest of that line after a tab as text left when another line would not be kept.
     const bool modify = (format & DT_MODIFYSTRING) != 0;
-    if (format & (DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
-        for (Line& line : lines) {
-            if (!limited || measure.of(line) <= width) continue;
-            line = (format & DT_PATH_ELLIPSIS)
-                       ? path_ellipsis(line, width, measure, (format & DT_NOPREFIX) == 0)
-                       : end_ellipsis(line, width, measure);
-            if (modify) rewrite(text, length, line);
-        }
-    } else if (format & DT_END_ELLIPSIS) {
-        // The empty line a broken line leaves at the end takes no ellipsis: that line does.
-        Line& line = gap_at_end && lines.size() == total ? lines[total - 2] : lines.back();
-        if (cut_short || (limited && measure.of(line) > width)) {
-            line = end_ellipsis(line, width, measure);
-            if (modify) rewrite(text, length, line);
-        }
+    Shortening how{(format & DT_PATH_ELLIPSIS) != 0,
+                   (format & (DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) != 0,
+                   width, limited, false, false, (format & DT_NOPREFIX) == 0};
+    // The empty line a broken line leaves at the end takes no end ellipsis: that line does.
+    const Line* end_line = !(format & DT_END_ELLIPSIS)       ? nullptr
+                           : gap_at_end && lines.size() == total ? &lines[total - 2]
+                                                               : &lines.back();
+    for (Line& line : lines) {
+        const bool end = &line == end_line;
+        if (!how.any_part && !end) continue;
+        how.left_after = end && (left_out || past_bottom);
+        how.left_at_end = end && (left_out || (trailing_break && past_bottom));
+        const std::optional<Line> cut = shorten(line, how, measure);
+        if (cut && modify) rewrite(text, length, *cut);
     }
 
     int64_t first_top = rect->top;
@@ -355,7 +403,7 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     // edges included (unless DT_NOCLIP): the current position is left at the clipped line's end,
     // and stays where it was when nothing of the line is left.
     for (size_t i = 0; i < lines.size(); ++i) {
-        const size_t at = underlined(lines[i]);
+        const size_t at = underlined(lines[i], measure.tab > 0);
         int64_t pen = 0, from = -1, to = 0;
         for (size_t k = 0; k < lines[i].size(); ++k) {
             const int64_t w = measure.of(lines[i][k], pen);
@@ -394,7 +442,7 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
         bytes.clear();
         advances.clear();
         paint.mark_from = paint.mark_to = 0;
-        const size_t at = underlined(line);
+        const size_t at = underlined(line, measure.tab > 0);
         int64_t pen = 0;
         bool tabbed = false;
         for (size_t k = 0; k < line.size(); ++k) {

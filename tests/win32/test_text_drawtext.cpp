@@ -634,6 +634,16 @@ TEST(DrawText, TheWordEllipsisCutsEachLineTooWideLikeTheEndEllipsis) {
     EXPECT_EQ(r.right, widest);
     EXPECT_EQ(b.text(), cut[2]);
     EXPECT_TRUE(b.canary_intact());
+
+    // Lines left out take no "..." from it, but do with the end ellipsis besides.
+    const RECT low{0, 0, 300, c.metrics().tmHeight - 1};
+    for (const UINT end : {0u, UINT(DT_END_ELLIPSIS)}) {
+        Buffer two("aa\nbb");
+        RECT r2 = low;
+        DrawTextA(c.dc, two.bytes.data(), int32_t(two.count), &r2,
+                  DT_WORD_ELLIPSIS | DT_MODIFYSTRING | end);
+        EXPECT_EQ(two.text(), end ? "aa..." : "aa\nbb");
+    }
 }
 
 TEST(DrawText, PathEllipsisKeepsTheLastSegment) {

@@ -1,4 +1,5 @@
-// DrawTextA's tabs: DT_EXPANDTABS and the tab size DT_TABSTOP carries in the format's bits 8-15.
+// DrawTextA's tabs: DT_EXPANDTABS, the tab size DT_TABSTOP carries in the format's bits 8-15,
+// and what tabs do to the ellipses and the prefix underline.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +88,76 @@ TEST(DrawTextTabs, WithATabStopTheBitsOfTheTabSizeAreNoFlags) {
         EXPECT_LE(ink.right, given.right);
         EXPECT_LE(ink.bottom, given.bottom);
     }
+}
+
+// DT_MODIFYSTRING's text after DrawTextA, and the width DT_CALCRECT gives.
+std::string shortened(TextCanvas& c, const std::string& s, RECT r, UINT flags,
+                      int32_t* width = nullptr) {
+    std::vector<char> b(s.begin(), s.end());
+    b.resize(s.size() + 5, '\0');
+    DrawTextA(c.dc, b.data(), int32_t(s.size()), &r, flags | DT_MODIFYSTRING);
+    if (width) *width = r.right - r.left;
+    return b.data();
+}
+
+// An ellipsis takes a line with tabs in parts: the first part too wide for the room left after
+// its tab stop is shortened in that room and the rest dropped (the end ellipsis only looks at
+// the last part), and a tab stop past the right edge leaves the line whole.
+TEST(DrawTextTabs, AnEllipsisShortensThePartOfTheLineThatDoesNotFit) {
+    TextCanvas c;
+    const int32_t stop = 8 * c.metrics().tmAveCharWidth;
+    const UINT end = DT_END_ELLIPSIS | DT_EXPANDTABS | DT_NOPREFIX | DT_CALCRECT;
+    const UINT word = DT_WORD_ELLIPSIS | DT_EXPANDTABS | DT_NOPREFIX | DT_CALCRECT;
+    const std::string tail = "bbbbbbbb cccc", head = "aaaaaaaaaaaa";
+    ASSERT_LT(c.extent("aa").cx, stop);
+    ASSERT_GT(c.extent(head).cx, stop);
+    const int32_t room = c.extent("bbbb...").cx;
+    int32_t alone = 0, got = 0;
+    const std::string cut = shortened(c, tail, RECT{0, 0, room, 100}, end, &alone);
+    EXPECT_EQ(shortened(c, "aa\t" + tail, RECT{0, 0, stop + room, 100}, end, &got), cut);
+    EXPECT_EQ(got, stop + alone);
+    EXPECT_EQ(shortened(c, "aa\t" + tail, RECT{0, 0, stop + room, 100}, word), cut);
+    // The tab stop lies past the right edge.
+    EXPECT_EQ(shortened(c, "aa\t" + tail, RECT{0, 0, stop - 1, 100}, word), "aa\t" + tail);
+    // A part before a tab: the word ellipsis shortens it, the end ellipsis does not.
+    const int32_t narrow = c.extent("aaaa").cx;
+    const std::string head_cut = shortened(c, head, RECT{0, 0, narrow, 100}, end);
+    EXPECT_EQ(shortened(c, head + "\tbb", RECT{0, 0, narrow, 100}, word), head_cut);
+    EXPECT_EQ(shortened(c, head + "\tbb", RECT{0, 0, narrow, 100}, end), head + "\tbb");
+}
+
+// On a line reaching past the rectangle's bottom the end ellipsis takes what follows a tab for
+// text left, as it takes lines left out: the part before the tab ends with "...".
+TEST(DrawTextTabs, PastTheBottomTheEndEllipsisEndsThePartBeforeATab) {
+    TextCanvas c;
+    const int32_t h = c.metrics().tmHeight;
+    const UINT end = DT_END_ELLIPSIS | DT_EXPANDTABS | DT_NOPREFIX;
+    EXPECT_EQ(shortened(c, "W\tx", RECT{0, 0, 300, h - 1}, end), "W...");
+    EXPECT_EQ(shortened(c, "W\tx", RECT{0, 0, 300, h}, end), "W\tx");
+    EXPECT_EQ(shortened(c, "Wx", RECT{0, 0, 300, h - 1}, end), "Wx");
+}
+
+// After a tab the prefix underline falls one character further on for each tab before it,
+// within its part of the line: none when that passes the part's end.
+TEST(DrawTextTabs, AnUnderlineAfterTabsMovesOnAsManyCharacters) {
+    TextCanvas c;
+    const int32_t stop = 8 * c.metrics().tmAveCharWidth;
+    const int32_t y = c.metrics().tmAscent + 1;
+    const auto position = [&](const std::string& s) {
+        MoveToEx(c.dc, 1, 1, nullptr);
+        std::string b = s;
+        RECT r{0, 0, 400, 50};
+        DrawTextA(c.dc, b.data(), int32_t(b.size()), &r, DT_EXPANDTABS);
+        POINT p{};
+        GetCurrentPositionEx(c.dc, &p);
+        return std::to_string(p.x) + "," + std::to_string(p.y);
+    };
+    const auto at = [&](int32_t x) { return std::to_string(x - 1) + "," + std::to_string(y); };
+    EXPECT_EQ(position("a&bc\td"), at(c.extent("ab").cx));
+    EXPECT_EQ(position("a\tb&cd"), at(stop + c.extent("bcd").cx));
+    EXPECT_EQ(position("a\tb\t&cde"), at(2 * stop + c.extent("cde").cx));
+    EXPECT_EQ(position("a\tbc&d"), "1,1");
+    EXPECT_EQ(position("a\tb&\tcd"), "1,1");  // a tab is never underlined
 }
 
 TEST(DrawTextTabs, AnExpandedTabDrawsNothing) {

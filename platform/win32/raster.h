@@ -269,6 +269,17 @@ private:
 // diagonal pixels. A straight line (the sides of Pie and Chord) is one quadrilateral from end to
 // end with a nib at each end, its ends moved by the same rule along its own normal.
 
+// Two pixels of a path that lie diagonally next to each other but take no step between them: the
+// ends of an open path (the step between them would run the other way round).
+struct PathGap {
+    bool open = false;
+    int64_t ax = 0, ay = 0, bx = 0, by = 0;
+    bool between(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+        return open && ((x0 == ax && y0 == ay && x1 == bx && y1 == by) ||
+                        (x0 == bx && y0 == by && x1 == ax && y1 == ay));
+    }
+};
+
 // The outline of a rounded box (Ellipse, RoundRect) with a pen of width w >= 2, row by row from
 // the box's own spans: any pen width and any box cost the target's pixels.
 void stroke_outline(Painter& p, const RoundedBox& shape, int64_t w);
@@ -283,6 +294,10 @@ public:
     void add(int64_t y, Run run);
     // A straight line between two pixels, both ends included.
     void add_line(int64_t ax, int64_t ay, int64_t bx, int64_t by);
+    // The path's two ends, which no diagonal step joins.
+    void leave_open(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+        m_gap = PathGap{true, ax, ay, bx, by};
+    }
     // Paints the widened path; the runs collected are put in order on the way.
     void stroke(Painter& p);
 
@@ -301,6 +316,7 @@ private:
     };
     std::vector<Line> m_lines;
     std::vector<std::pair<int64_t, int64_t>> m_ends;  // squares at the lines' ends
+    PathGap m_gap;
 };
 
 }  // namespace win32::detail

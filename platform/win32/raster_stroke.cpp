@@ -145,7 +145,8 @@ private:
 // hold any: a wide pen's extras lie far from their steps, mostly beyond them.
 template <class RunsAt>
 void add_step_extras(const std::array<std::vector<Offset>, 2>& extras, int64_t y,
-                     const Run& path_rows, RunsAt runs_at, std::vector<Run>& out) {
+                     const Run& path_rows, RunsAt runs_at, const PathGap& gap,
+                     std::vector<Run>& out) {
     for (int k = 0; k < 2; ++k)
         for (const Offset& o : extras[k]) {
             // Up-right: from (x, r + 1) to (x + 1, r); down-right: from (x, r) to (x + 1, r + 1).
@@ -156,9 +157,11 @@ void add_step_extras(const std::array<std::vector<Offset>, 2>& extras, int64_t y
             for (const Run& u : upper)
                 for (const Run& v : lower) {
                     if (u.empty() || v.empty()) continue;
-                    if (k == 0 && u.from == v.to + 1 && !holds(upper, v.to) && !holds(lower, u.from))
+                    if (k == 0 && u.from == v.to + 1 && !holds(upper, v.to) &&
+                        !holds(lower, u.from) && !gap.between(v.to, r + 1, u.from, r))
                         out.push_back(Run{v.to + o.dx, v.to + o.dx});
-                    if (k == 1 && v.from == u.to + 1 && !holds(upper, v.from) && !holds(lower, u.to))
+                    if (k == 1 && v.from == u.to + 1 && !holds(upper, v.from) &&
+                        !holds(lower, u.to) && !gap.between(u.to, r, v.from, r + 1))
                         out.push_back(Run{u.to + o.dx, u.to + o.dx});
                 }
         }
@@ -268,7 +271,7 @@ void stroke_outline(Painter& p, const RoundedBox& shape, int64_t w) {
         }
         extras.clear();
         add_step_extras(steps, y, Run{b.top, b.bottom - 1},
-                        [&](int64_t r) { return outline.runs(r); }, extras);
+                        [&](int64_t r) { return outline.runs(r); }, PathGap{}, extras);
         // Extras mostly touch a side's run: painted with it, they cost no call of their own.
         for (const Run& r : extras) {
             Run* joined = nullptr;
@@ -397,7 +400,7 @@ void WidePath::stroke(Painter& p) {
             while (win.next_add <= hi) widen(m_area.top + win.next_add++, inset, +1);
         }
         own.clear();
-        add_step_extras(steps, y, path_rows, row_of, own);
+        add_step_extras(steps, y, path_rows, row_of, m_gap, own);
         for (const Line& l : m_lines) {
             const Run span = quad_span({{{l.ax + l.plus_x, l.ay + l.plus_y},
                                          {l.bx + l.plus_x, l.by + l.plus_y},

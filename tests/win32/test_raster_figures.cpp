@@ -289,6 +289,53 @@ TEST(RasterFigures, WidePieSidesAreAsThickAsThePen) {
     }
 }
 
+// An Arc whose rays hold one outline pixel between them has a path of that pixel alone: a wide
+// pen draws nothing, except at the end of an axis of odd length, where both quarters of the curve
+// that meet list the pixel and the pen draws its nib there.
+TEST(RasterFigures, WideArcOfOnePixelDrawsOnlyAtAnOddAxisEnd) {
+    struct Box {
+        int32_t l, t, r, b;
+    };
+    for (const Box& f : {Box{2, 2, 33, 33}, Box{2, 2, 32, 32}, Box{2, 10, 40, 19},
+                         Box{10, 2, 17, 40}}) {
+        Canvas outline(44, 44), nib(5, 5);
+        outline.pen(1);
+        outline.brush(BS_NULL);
+        ASSERT_TRUE(Ellipse(outline.dc, f.l, f.t, f.r, f.b));
+        nib.pen(1);
+        nib.brush(BS_SOLID, kPen);
+        ASSERT_TRUE(Ellipse(nib.dc, 0, 0, 5, 5));
+        const int32_t cx = (f.l + f.r) / 2, cy = (f.t + f.b) / 2;
+        const bool odd_w = (f.r - f.l) % 2 != 0, odd_h = (f.b - f.t) % 2 != 0;
+        for (auto [x, y] : outline.with(kPen)) {
+            SCOPED_TRACE(std::to_string(f.r - f.l) + "x" + std::to_string(f.b - f.t) + " at " +
+                         std::to_string(x) + "," + std::to_string(y));
+            // Rays 0.004 radians either side of the pixel's direction from the centre pixel.
+            auto ray = [&](double turn) {
+                const double dx = x - cx, dy = y - cy, c = std::cos(turn), s = std::sin(turn);
+                return std::pair{int32_t(std::lround(cx + 1000 * (dx * c + dy * s))),
+                                 int32_t(std::lround(cy + 1000 * (dy * c - dx * s)))};
+            };
+            const auto [xs, ys] = ray(-0.004);
+            const auto [xe, ye] = ray(0.004);
+            Canvas thin(44, 44), wide(44, 44);
+            thin.pen(1);
+            wide.pen(5);
+            ASSERT_TRUE(Arc(thin.dc, f.l, f.t, f.r, f.b, xs, ys, xe, ye));
+            ASSERT_TRUE(Arc(wide.dc, f.l, f.t, f.r, f.b, xs, ys, xe, ye));
+            // Rays from the centre pixel: on an even side a pixel may not be alone between them.
+            if (!thin.with(kPen).empty()) continue;
+            const bool axis_end = (odd_w && x == cx && (y == f.t || y == f.b - 1)) ||
+                                  (odd_h && y == cy && (x == f.l || x == f.r - 1));
+            Pixels want;
+            if (axis_end) {
+                for (auto [i, j] : nib.with(kPen)) want.insert({x - 2 + i, y - 2 + j});
+            }
+            EXPECT_EQ(wide.with(kPen), want);
+        }
+    }
+}
+
 // An Ellipse 2 pixels or less across or down, and a RoundRect whose corners are, round nothing:
 // they paint exactly what Rectangle paints on the same box, with every pen.
 TEST(RasterFigures, FiguresTooSmallToRoundAreRectangles) {

@@ -1,6 +1,10 @@
-// Our layer's figures where Wine's differ: a wide whole arc paints what Ellipse's pen does.
+// Our layer's figures checked against its own Ellipse: a wide whole arc paints what Ellipse's pen
+// does but for the step between its ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "tests/win32/raster_canvas.h"
@@ -11,10 +15,11 @@ using win32::testing::Canvas;
 using win32::testing::kPen;
 using win32::testing::Pixels;
 
-// A whole Arc (start = end) is the ellipse's outline: with any pen it paints what Ellipse does,
-// though the two widen their paths by different means (pixel by pixel, and row by row from the
-// figure's spans).
-TEST(RasterFigures, WideWholeArcPaintsWhatEllipseDoes) {
+// A whole Arc (start = end) is the ellipse's outline but for the pixel the rays cut: a wide pen
+// keeps that pixel, so it paints what Ellipse does (though the two widen their paths by
+// different means: pixel by pixel, and row by row from the figure's spans), except that no
+// diagonal step joins the path's two ends. What it leaves out lies by the cut.
+TEST(RasterFigures, WideWholeArcPaintsWhatEllipseDoesButBetweenItsEnds) {
     win32::testing::SeededRange next(12345);
     for (int i = 0; i < 300; ++i) {
         const int32_t l = next(-20, 60), t = next(-20, 60);
@@ -28,7 +33,17 @@ TEST(RasterFigures, WideWholeArcPaintsWhatEllipseDoes) {
         }
         ASSERT_TRUE(Ellipse(ellipse.dc, l, t, r, b));
         ASSERT_TRUE(Arc(arc.dc, l, t, r, b, l, t, l, t));
-        ASSERT_EQ(ellipse.with(kPen), arc.with(kPen));
+        const Pixels all = ellipse.with(kPen), some = arc.with(kPen);
+        ASSERT_TRUE(std::includes(all.begin(), all.end(), some.begin(), some.end()));
+        // Where the ray to the box's top left corner meets the curve.
+        const double a = (r - l - 1) / 2.0, c = (b - t - 1) / 2.0;
+        const double dx = l - (l + r) / 2, dy = t - (t + b) / 2;
+        const double s = a > 0 && c > 0 ? 1 / std::sqrt(dx * dx / (a * a) + dy * dy / (c * c)) : 0;
+        const double cut_x = (l + r) / 2 + s * dx, cut_y = (t + b) / 2 + s * dy;
+        for (auto [x, y] : all) {
+            if (some.count({x, y})) continue;
+            EXPECT_LE(std::max(std::abs(x - cut_x), std::abs(y - cut_y)), w + 2) << x << "," << y;
+        }
     }
 }
 

@@ -44,16 +44,28 @@ struct Measure {
 // The characters as shown. Without DT_NOPREFIX a prefix, '&' or the byte 0x1E, hides itself
 // and marks the next character shown, but before an '&' it shows that one '&' instead ("&&",
 // "\x1E&"); the byte 0x1F hides itself and the byte after it, whatever that is, a line break
-// too. Any of the three as the very last byte is shown as it is.
-Line shown_cells(const uint8_t* text, size_t count, bool prefix) {
+// too. Any of the three as the very last byte is shown as it is. `from` holds where in the text
+// each character starts (its prefix included), `hidden` how many bytes 0x1F hid before it;
+// both have one more entry, for the end of the text. `offset` is where `text` lies in the whole.
+struct Shown {
     Line cells;
-    cells.reserve(count);
+    std::vector<uint32_t> from, hidden;
+};
+
+Shown shown_cells(const uint8_t* text, size_t count, bool prefix, size_t offset = 0) {
+    Shown s;
+    s.cells.reserve(count);
+    s.from.reserve(count + 1);
+    s.hidden.reserve(count + 1);
     bool prefixed = false;
+    size_t start = 0;
+    uint32_t hidden = 0;
     for (size_t i = 0; i < count; ++i) {
         Cell c{text[i], prefixed};
         if (prefix && i + 1 < count) {
             if (c.byte == 0x1F) {
-                ++i;
+                hidden += 2;
+                start = ++i + 1;
                 continue;
             }
             if (c.byte == '&' || c.byte == 0x1E) {
@@ -66,9 +78,14 @@ Line shown_cells(const uint8_t* text, size_t count, bool prefix) {
             }
         }
         prefixed = false;
-        cells.push_back(c);
+        s.cells.push_back(c);
+        s.from.push_back(uint32_t(offset + start));
+        s.hidden.push_back(hidden);
+        start = i + 1;
     }
-    return cells;
+    s.from.push_back(uint32_t(offset + count));
+    s.hidden.push_back(hidden);
+    return s;
 }
 
 // The index of the character a line underlines, SIZE_MAX for none. When tabs are expanded
@@ -137,14 +154,19 @@ Break break_line(const Line& cells, size_t from, size_t to, int64_t width, const
 // line may break so that each line fits `width` where it can. A line broken for its width
 // leaves any line break after it to end a line of its own, an empty one when nothing is left
 // before it; a line break at the very end of the text starts no line. `gap_at_end` tells
-// whether the last line is such an empty one.
-std::vector<Line> split(const Line& cells, bool wrap, int64_t width, const Measure& measure,
-                        bool aligned, bool chars, bool& gap_at_end) {
+// whether the last line is such an empty one. A line broken for its width that 0x1F hid bytes
+// in makes the next one start as many bytes early in the text, which so come again: the
+// system counts only the bytes it shows and the prefixes like '&' to find where that starts.
+std::vector<Line> split(const uint8_t* text, size_t length, bool prefix, Shown shown, bool wrap,
+                        int64_t width, const Measure& measure, bool aligned, bool chars,
+                        bool& gap_at_end) {
     std::vector<Line> lines;
-    const size_t n = cells.size();
     size_t pos = 0;
+    uint32_t before = 0;  // the bytes 0x1F hid before the line
     bool gap = false;
     do {
+        const Line& cells = shown.cells;
+        const size_t n = cells.size();
         size_t to = pos;
         while (to < n && !is_break(cells[to].byte)) ++to;
         bool fits = true;
@@ -155,14 +177,24 @@ std::vector<Line> split(const Line& cells, bool wrap, int64_t width, const Measu
         gap_at_end = gap && to == pos;
         gap = !fits && b.next == to;
         pos = b.next;
+        if (!fits && shown.hidden[pos] > before) {
+            const size_t restart = shown.from[pos] - (shown.hidden[pos] - before);
+            shown = shown_cells(text + restart, length - restart, prefix, restart);
+            pos = 0;
+            before = 0;
+            continue;
+        }
         if (fits && pos < n) {
             const uint8_t first = cells[pos++].byte;
             // A prefix '&' between a CR and an LF keeps them two line breaks.
             if (pos < n && is_break(cells[pos].byte) && cells[pos].byte != first &&
                 !cells[pos].prefixed)
                 ++pos;
+            before = shown.hidden[pos - 1];
+        } else {
+            before = shown.hidden[pos];
         }
-    } while (pos < n);
+    } while (pos < shown.cells.size());
     return lines;
 }
 
@@ -315,18 +347,20 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     const bool limited = width >= 0;
     const bool single = (format & DT_SINGLELINE) != 0;
 
-    Line cells = shown_cells(reinterpret_cast<const uint8_t*>(text), length,
-                             (format & DT_NOPREFIX) == 0);
+    const auto* written = reinterpret_cast<const uint8_t*>(text);
+    const bool prefix = (format & DT_NOPREFIX) == 0;
+    Shown shown = shown_cells(written, length, prefix);
     // Text left after the last line, for the end ellipsis: a line break ending the text is.
-    const bool trailing_break = !single && !cells.empty() && is_break(cells.back().byte);
+    const bool trailing_break =
+        !single && !shown.cells.empty() && is_break(shown.cells.back().byte);
     // On a single line CR and LF are characters like any other, drawn with their own glyphs.
     std::vector<Line> lines;
     bool gap_at_end = false;
     if (single)
-        lines.push_back(std::move(cells));
+        lines.push_back(std::move(shown.cells));
     else
-        lines = split(cells, (format & DT_WORDBREAK) && limited, width, measure,
-                      (format & (DT_CENTER | DT_RIGHT)) != 0,
+        lines = split(written, length, prefix, std::move(shown), (format & DT_WORDBREAK) && limited,
+                      width, measure, (format & (DT_CENTER | DT_RIGHT)) != 0,
                       (format & (DT_EDITCONTROL | DT_PATH_ELLIPSIS)) == DT_EDITCONTROL, gap_at_end);
     const size_t total = lines.size();
 
@@ -355,7 +389,7 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     const bool modify = (format & DT_MODIFYSTRING) != 0;
     Shortening how{(format & DT_PATH_ELLIPSIS) != 0,
                    (format & (DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) != 0,
-                   width, limited, false, false, (format & DT_NOPREFIX) == 0};
+                   width, limited, false, false, prefix};
     // The empty line a broken line leaves at the end takes no end ellipsis: that line does.
     const Line* end_line = !(format & DT_END_ELLIPSIS)       ? nullptr
                            : gap_at_end && lines.size() == total ? &lines[total - 2]

@@ -26,7 +26,8 @@ constexpr uint8_t kCanary = 0xCC;
 struct Buffer {
     std::vector<char> bytes;
     size_t count;
-    explicit Buffer(const std::string& s) : bytes(s.size() + 4 + 16, char(kCanary)), count(s.size()) {
+    explicit Buffer(const std::string& s)
+        : bytes(s.size() + 4 + 16, char(kCanary)), count(s.size()) {
         std::copy(s.begin(), s.end(), bytes.begin());
         std::fill(bytes.begin() + ptrdiff_t(count), bytes.begin() + ptrdiff_t(count + 4), '\0');
     }
@@ -305,6 +306,27 @@ TEST(DrawText, PrefixCharactersHideUnderlineAndDouble) {
             EXPECT_GE(y, baseline);
         }
     EXPECT_GE(extra, to - from - 2);
+}
+
+// A line broken for its width that 0x1F hid bytes in makes the next line start as many bytes
+// early in the text, so they come again.
+TEST(DrawText, AfterABrokenLineTheBytes0x1FHidComeAgain) {
+    TextCanvas c;
+    const int32_t h = c.metrics().tmHeight;
+    // The hidden space leaves nowhere to break: one line too wide, and "bb" again below it.
+    RECT one{};
+    EXPECT_EQ(draw(c, "aaa\x1F bbb", RECT{0, 0, c.extent("aaa").cx, 200},
+                   DT_WORDBREAK | DT_CALCRECT, &one),
+              2 * h);
+    EXPECT_EQ(one.right, c.extent("aaabbb").cx);
+    // "aa ", then "b " of "\x1Fbb cccc", then "b " of "b cccc" again, then "cccc".
+    const int32_t width = c.extent("aa ").cx;
+    ASSERT_LE(c.extent("b ").cx, width);
+    ASSERT_GT(c.extent("b cccc").cx, width);
+    EXPECT_EQ(draw(c, "aa \x1F" "bb cccc", RECT{0, 0, width, 200}, DT_WORDBREAK | DT_CALCRECT),
+              4 * h);
+    // A line break ends a line without it.
+    EXPECT_EQ(draw(c, "a\x1F" "bc\nd", RECT{0, 0, 200, 200}, DT_CALCRECT), 2 * h);
 }
 
 // A line too wide ends at the last place it may break within the part that fits (or right
@@ -720,9 +742,11 @@ TEST(DrawText, AnyInputIsSafe) {
     for (RECT odd : {RECT{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
                      RECT{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}, RECT{-5, -5, 3, 3}}) {
         Buffer b(every);
-        DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &odd, DT_WORDBREAK | DT_CENTER | DT_VCENTER);
+        DrawTextA(c.dc, b.bytes.data(), int32_t(b.count), &odd,
+                  DT_WORDBREAK | DT_CENTER | DT_VCENTER);
         Buffer d(every);
-        DrawTextA(c.dc, d.bytes.data(), int32_t(d.count), &odd, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
+        DrawTextA(c.dc, d.bytes.data(), int32_t(d.count), &odd,
+                  DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
     }
     EXPECT_TRUE(c.padding_intact());
 }

@@ -267,7 +267,10 @@ private:
 // quadrilateral beyond the two nibs: the two pixels moved along the step's normal by w / 2
 // rounded up on the side of growing x and rounded to the nearest on the other, counted in
 // diagonal pixels. A straight line (the sides of Pie and Chord) is one quadrilateral from end to
-// end with a nib at each end, its ends moved by the same rule along its own normal.
+// end with a nib at each end, its ends moved along its own normal by the least whole number
+// above w / 2 on the side of growing x and by w / 2 rounded to the nearest, halves away from zero,
+// on the other (the same as the step's rule at its irrational reach); an upright or level line is
+// exactly as wide as the nibs.
 
 // Two pixels of a path that lie diagonally next to each other but take no step between them: the
 // ends of an open path (the step between them would run the other way round).

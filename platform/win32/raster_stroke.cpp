@@ -38,6 +38,28 @@ StepReach step_reach(int64_t w) {
     return {plus, minus};
 }
 
+// The least k >= 0 with (2k - h) L > w |d|, h being 0 or 1 and L the length of (dx, dy) (not
+// both 0): a line's offset beyond w |d| / (2 L), or beyond that and a half. Exact where the
+// squares fit in 128 bits (pens under 2^20 pixels, lines under 2^40), else in floating point.
+int64_t least_beyond(int64_t w, int64_t d, int64_t dx, int64_t dy, int64_t h) {
+    const uint64_t ad = uint64_t(d < 0 ? -d : d);
+    const long double length = std::hypot((long double)dx, (long double)dy);
+    const long double estimate = std::floor(((long double)w * ad / length + h) / 2) + 1;
+    int64_t k = int64_t(std::clamp<long double>(estimate, 0, 4.0e12L));
+    const uint64_t ax = uint64_t(dx < 0 ? -dx : dx), ay = uint64_t(dy < 0 ? -dy : dy);
+    constexpr uint64_t kExact = uint64_t{1} << 40;
+    if (w >= (int64_t{1} << 20) || ax >= kExact || ay >= kExact) return k;
+    using u128 = unsigned __int128;
+    const u128 len2 = u128{ax} * ax + u128{ay} * ay, wd = u128{uint64_t(w)} * ad;
+    auto beyond = [&](int64_t k) {
+        const int64_t m = 2 * k - h;
+        return m > 0 && u128(uint64_t(m)) * uint64_t(m) * len2 > wd * wd;
+    };
+    while (k > 0 && beyond(k - 1)) --k;
+    while (!beyond(k)) ++k;
+    return k;
+}
+
 // What a diagonal step of the path adds beyond its two pixels' nibs, from the step's left pixel:
 // up-right steps first, down-right second. The step's quadrilateral has the two pixels' centres
 // moved along the normal by step_reach(), and takes the pixels on its left and leading edges but
@@ -319,21 +341,31 @@ void WidePath::add(int64_t y, Run run) {
 void WidePath::add_line(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
     m_ends.emplace_back(ax, ay);
     m_ends.emplace_back(bx, by);
-    const double dx = double(bx - ax), dy = double(by - ay), length = std::hypot(dx, dy);
-    if (length == 0) return;
-    // The ends move along the unit normal by w / 2, each coordinate rounded away from zero on the
-    // side of growing x (growing y for a level line) and to the nearest, halves towards zero, on
-    // the other: as a diagonal step's quadrilateral, and an upright or level line exactly as wide
-    // as the nibs at its ends.
-    double nx = -dy / length, ny = dx / length;
-    if (nx < 0 || (nx == 0 && ny < 0)) nx = -nx, ny = -ny;
-    auto reach = [](double v, bool up) {
-        const double r = up ? std::ceil(std::fabs(v)) : std::ceil(std::fabs(v) - 0.5);
-        return int64_t(std::clamp(v < 0 ? -r : r, -4.0e12, 4.0e12));
-    };
-    const double half = double(m_width) / 2;
-    m_lines.push_back(Line{ax, ay, bx, by, reach(nx * half, true), reach(ny * half, true),
-                           reach(nx * half, false), reach(ny * half, false)});
+    const int64_t dx = bx - ax, dy = by - ay;
+    if (dx == 0 && dy == 0) return;
+    // The ends move along the normal (-dy, dx), turned to the side of growing x (growing y for a
+    // level line), by w / 2: the plus corners that way, the minus ones the other. sy is the
+    // normal's sign along y.
+    const int64_t sy = dy == 0 || (dy < 0) == (dx > 0) ? 1 : -1;
+    int64_t plus[2], minus[2];
+    if (dx == 0 || dy == 0) {
+        // An upright or level line is exactly as wide as the nibs at its ends.
+        const int64_t along = dx == 0 ? 0 : 1;
+        plus[along] = (m_width + 1) / 2, minus[along] = m_width / 2;
+        plus[1 - along] = minus[1 - along] = 0;
+    } else {
+        // An oblique line's offsets, |v| = w |d| / (2 L) for each coordinate's d among dy, dx,
+        // are the least whole number above |v| on the plus side and |v| rounded to the nearest,
+        // halves away from zero, on the other: at a diagonal step's irrational reach the same as
+        // rounding up and to the nearest, and so on every recorded line whose offset is whole
+        // or half (directions 3:4 at widths 5, 10, 15).
+        const int64_t d[2] = {dy, dx};
+        for (size_t i = 0; i < 2; ++i) {
+            plus[i] = least_beyond(m_width, d[i], dx, dy, 0);
+            minus[i] = least_beyond(m_width, d[i], dx, dy, 1) - 1;
+        }
+    }
+    m_lines.push_back(Line{ax, ay, bx, by, plus[0], sy * plus[1], minus[0], sy * minus[1]});
 }
 
 void WidePath::stroke(Painter& p) {

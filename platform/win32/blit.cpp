@@ -94,15 +94,21 @@ void plan_shares(Planned& plan, int64_t l_low, int64_t S, int64_t D, int64_t src
     plan.highest = std::max({plan.highest, plan.share_high.front(), plan.share_high.back()});
 }
 
-// A source extent running off a bitmap `size` long (the same direction in both rectangles) draws
-// the logical positions [first, last) only, and those take source positions clamped to the
-// bitmap: enlarging, the positions whose centre lies on a source pixel within it (a centre on
-// a pixel boundary belonging to the pixel before); shrinking, the positions that hold the centre
-// of a source pixel within it (a centre on a boundary belonging to the position before). So a
-// position whose rule reaches a pixel past the bitmap's edge may still draw, with the edge pixel.
+// A source extent running off a bitmap `size` long draws the rule's logical positions
+// [first, last) only, and those take source positions clamped to the bitmap: enlarging, the
+// positions whose centre lies on a source pixel within it (a centre on a pixel boundary
+// belonging to the pixel before); shrinking, the positions that hold the centre of a source
+// pixel within it (a centre on a boundary belonging to the position before). So a position whose
+// rule reaches a pixel past the bitmap's edge may still draw, with the edge pixel. A destination
+// mirrored against its source draws that run moved along the destination by `shift`, as though
+// the part cut off the source's end came off the destination's start and the part cut off its
+// start came off the destination's end: ceil(end * D / S) - floor(start * D / S), cut to the
+// destination. A mirrored source starting just past the bitmap, and cut nowhere else, moves
+// nothing.
 struct SourceClip {
     bool active = false;
-    int64_t first = 0, last = 0;  // logical target positions drawn
+    int64_t first = 0, last = 0;  // the rule's logical positions drawn
+    int64_t shift = 0;            // the logical target position of rule position l is l + shift
     int64_t low = 0, high = -1;   // source positions readable
 };
 
@@ -110,24 +116,27 @@ SourceClip clip_to_source(int64_t src, int64_t src_extent, int64_t D, int64_t S,
                           bool flipped) {
     SourceClip clip;
     if (size < 0) return clip;
+    using Wide = __int128;
     // The logical source positions [v0, v1) that lie in the bitmap.
     const int64_t v0 = src_extent < 0 ? std::max<int64_t>(0, src - size + 1)
                                       : std::max<int64_t>(0, -src);
     const int64_t v1 = src_extent < 0 ? std::min<int64_t>(S, src + 1)
                                       : std::min<int64_t>(S, size - src);
-    // Not understood for a destination mirrored against its source: there positions whose
-    // rule reaches off the bitmap draw nothing.
-    if (flipped) return clip;
     clip.active = true;
     if (v0 >= v1) return clip;  // first == last: nothing drawn
     clip.low = src_extent < 0 ? src - (v1 - 1) : src + v0;
     clip.high = src_extent < 0 ? src - v0 : src + v1 - 1;
     if (S <= D) {
-        clip.first = (2 * D * v0 / S + 1) / 2;
-        clip.last = (2 * D * v1 / S - 1) / 2 + 1;
+        clip.first = int64_t((Wide(2) * D * v0 / S + 1) / 2);
+        clip.last = int64_t((Wide(2) * D * v1 / S - 1) / 2 + 1);
     } else {
-        clip.first = ((2 * v0 + 1) * D - 1) / (2 * S);
-        clip.last = ((2 * v1 - 1) * D - 1) / (2 * S) + 1;
+        clip.first = int64_t((Wide(2 * v0 + 1) * D - 1) / (2 * S));
+        clip.last = int64_t((Wide(2 * v1 - 1) * D - 1) / (2 * S) + 1);
+    }
+    if (flipped) {
+        const int64_t cut_end = S - v1;
+        const int64_t cut_start = src_extent < 0 && v0 == 1 && cut_end == 0 ? 0 : v0;
+        clip.shift = int64_t((Wide(cut_end) * D + S - 1) / S - Wide(cut_start) * D / S);
     }
     return clip;
 }
@@ -140,16 +149,19 @@ Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_exte
     if (D == 0 || S == 0) return plan;
     const SourceClip clip =
         clip_to_source(src, src_extent, D, S, source_size, (dst_extent < 0) != (src_extent < 0));
-    // The target positions [left, left + drawn) that the logical positions drawn cover.
-    const int64_t first = clip.active ? clip.first : 0, last = clip.active ? clip.last : D;
+    // The logical target positions [first, last) drawn, and the target positions
+    // [left, left + last - first) they cover.
+    const int64_t first = clip.active ? std::max<int64_t>(clip.first + clip.shift, 0) : 0;
+    const int64_t last = clip.active ? std::min<int64_t>(clip.last + clip.shift, D) : D;
+    if (first >= last) return plan;
     const int64_t left = dst_extent < 0 ? dst - last + 1 : dst + first;
     const int64_t begin = std::max<int64_t>(left, 0);
     const int64_t end = std::min<int64_t>(left + (last - first), limit);
     if (begin >= end) return plan;
 
     const int64_t count = end - begin;
-    // The lowest logical position the covered range holds.
-    const int64_t l_low = dst_extent < 0 ? dst - (end - 1) : begin - dst;
+    // The rule's lowest logical position that the covered range holds.
+    const int64_t l_low = (dst_extent < 0 ? dst - (end - 1) : begin - dst) - clip.shift;
     const int64_t direction = src_extent < 0 ? -1 : 1;
     // Logical order runs against the target's order when the destination is mirrored.
     auto slot = [&](int64_t i) { return size_t(dst_extent < 0 ? count - 1 - i : i); };

@@ -83,21 +83,29 @@ inline bool share_of(int64_t X, int64_t x, int64_t w, int64_t sx, int64_t sw, bo
     return true;
 }
 
-// Where a source extent runs off its bitmap, `size` long, in the same direction as the
-// destination's: whether logical position l draws at all, and the logical source positions
-// [v0, v1) that lie on the bitmap. Enlarging, l draws when its centre lies over one of them (a
-// centre on a pixel boundary belongs to the pixel before); shrinking, when it holds the centre
-// of one (a centre on a boundary belongs to the position before).
+// Where a source extent runs off its bitmap, `size` long: the logical source positions
+// [v0, v1) that lie on the bitmap, whether the rule's logical position l draws at all, and how
+// far along the destination it lands. Enlarging, l draws when its centre lies over one of them
+// (a centre on a pixel boundary belongs to the pixel before); shrinking, when it holds the centre
+// of one (a centre on a boundary belongs to the position before). Mirrored against each other,
+// l lands `shift` further on: the part cut off the source's end, scaled and rounded up, less the
+// part cut off its start, scaled and rounded down; a mirrored source starting just past the
+// bitmap and cut nowhere else lands where it is.
 struct OnBitmap {
-    bool same_direction;
-    int64_t v0, v1;
+    int64_t v0, v1, shift;
 };
 
 inline OnBitmap on_bitmap(int64_t w, int64_t sx, int64_t sw, int64_t size) {
-    const int64_t S = sw < 0 ? -sw : sw;
-    OnBitmap o{(w < 0) == (sw < 0), 0, 0};
+    const int64_t S = sw < 0 ? -sw : sw, D = w < 0 ? -w : w;
+    OnBitmap o{0, 0, 0};
     o.v0 = sw < 0 ? std::max<int64_t>(0, sx - size + 1) : std::max<int64_t>(0, -sx);
     o.v1 = sw < 0 ? std::min<int64_t>(S, sx + 1) : std::min<int64_t>(S, size - sx);
+    if ((w < 0) != (sw < 0) && o.v0 < o.v1) {
+        const int64_t cut_end = S - o.v1;
+        const int64_t cut_start = sw < 0 && sx == size && cut_end == 0 ? 0 : o.v0;
+        using Wide = __int128;
+        o.shift = int64_t((Wide(cut_end) * D + S - 1) / S - Wide(cut_start) * D / S);
+    }
     return o;
 }
 
@@ -122,15 +130,14 @@ struct Blit {
 
 // Source position that target position X takes from a bitmap `size` long, or false when the
 // blit does not draw X: a position drawn where the source runs off the bitmap takes its rule's
-// position moved onto the bitmap. Mirrored against each other, a position whose rule reaches
-// off the bitmap draws nothing.
+// position moved onto the bitmap.
 inline bool bitmap_source_of(int64_t X, int64_t x, int64_t w, int64_t sx, int64_t sw, bool rows,
                              int64_t size, int64_t& s) {
     if (!source_of(X, x, w, sx, sw, rows, s)) return false;
     const OnBitmap o = on_bitmap(w, sx, sw, size);
-    if (!o.same_direction) return s >= 0 && s < size;
-    const int64_t D = w < 0 ? -w : w, S = sw < 0 ? -sw : sw, l = w < 0 ? x - X : X - x;
-    if (!draws(o, l, S, D)) return false;
+    const int64_t D = w < 0 ? -w : w, S = sw < 0 ? -sw : sw;
+    const int64_t l = (w < 0 ? x - X : X - x) - o.shift;
+    if (l < 0 || l >= D || !draws(o, l, S, D)) return false;
     s = sx + (sw < 0 ? -1 : 1) * std::clamp(nearest(l, S, D, rows), o.v0, o.v1 - 1);
     return true;
 }
@@ -166,21 +173,19 @@ inline std::vector<uint8_t> expected(const MemoryDC& dst, const MemoryDC& src, c
 
 // The source positions [low, high] of a bitmap `size` long that target position X combines,
 // or false when the blit does not draw X: the positions drawn as `bitmap_source_of` has them,
-// their shares moved onto the bitmap; mirrored against each other, the part of the share on it.
+// their shares moved onto the bitmap.
 inline bool bitmap_share_of(int64_t X, int64_t x, int64_t w, int64_t sx, int64_t sw, bool rows,
                             int64_t size, int64_t& low, int64_t& high) {
-    if (!share_of(X, x, w, sx, sw, rows, low, high)) return false;
     const OnBitmap o = on_bitmap(w, sx, sw, size);
-    if (o.same_direction) {
-        const int64_t D = w < 0 ? -w : w, S = sw < 0 ? -sw : sw, l = w < 0 ? x - X : X - x;
-        if (!draws(o, l, S, D)) return false;
-        const int64_t a = sw < 0 ? sx - (o.v1 - 1) : sx + o.v0;
-        const int64_t c = sw < 0 ? sx - o.v0 : sx + o.v1 - 1;
-        low = std::clamp(low, a, c), high = std::clamp(high, a, c);
-        return true;
-    }
-    low = std::max<int64_t>(low, 0), high = std::min<int64_t>(high, size - 1);
-    return low <= high;
+    // The share of the rule's position that lands on X.
+    const int64_t moved = X + (w < 0 ? o.shift : -o.shift);
+    if (!share_of(moved, x, w, sx, sw, rows, low, high)) return false;
+    const int64_t D = w < 0 ? -w : w, S = sw < 0 ? -sw : sw, l = w < 0 ? x - moved : moved - x;
+    if (!draws(o, l, S, D)) return false;
+    const int64_t a = sw < 0 ? sx - (o.v1 - 1) : sx + o.v0;
+    const int64_t c = sw < 0 ? sx - o.v0 : sx + o.v1 - 1;
+    low = std::clamp(low, a, c), high = std::clamp(high, a, c);
+    return true;
 }
 
 // The bytes a top-down target must hold after a shrinking `b` in BLACKONWHITE (`by_and`) or

@@ -59,6 +59,47 @@ TEST(Blit, SourceRunningOffItsBitmapDrawsWhatItsPixelsCover) {
     }
 }
 
+// Mirrored against its source, the run a source running off its bitmap draws lands as far along
+// the destination as the source's cut end, scaled and rounded up, less its cut start, rounded
+// down; the run is cut to the destination.
+TEST(Blit, MirroredSourceRunningOffItsBitmapMovesItsRun) {
+    MemoryDC src(30, -1);
+    pattern(src);
+    MemoryDC dst(40, -1);
+    SetStretchBltMode(dst.dc, COLORONCOLOR);
+    struct Row {
+        Blit b;
+        int32_t first;              // the first column drawn
+        std::vector<uint8_t> runs;  // the source columns from there on
+    };
+    // 7 columns into 20 from column 2 leftwards, 4 of them off the bitmap: the run of the first
+    // 9 target columns lands 12 on and loses its last; from column 31, 2 off the bitmap at the
+    // start: it comes 5 back.
+    for (const Row& row : {Row{{5, 0, 20, 1, 2, 0, -7, 1}, 17, {2, 2, 2, 1, 1, 1, 0, 0}},
+                           Row{{5, 0, 20, 1, 31, 0, -7, 1}, 6,
+                               {29, 29, 29, 28, 28, 27, 27, 27, 26, 26, 26, 25, 25, 25}},
+                           Row{{5, 0, 20, 1, 30, 0, -10, 1}, 7,  // starting just past the bitmap
+                               {29, 29, 28, 28, 27, 27, 26, 26, 25, 25, 24, 24, 23, 23, 22, 22,
+                                21, 21}}}) {
+        dst.fill(kCanary);
+        const Blit& b = row.b;
+        ASSERT_TRUE(StretchBlt(dst.dc, b.x, b.y, b.w, b.h, src.dc, b.sx, b.sy, b.sw, b.sh, SRCCOPY));
+        for (int32_t x = 0; x < 40; ++x) {
+            const int32_t i = x - row.first;
+            const bool drawn = i >= 0 && i < int32_t(row.runs.size());
+            EXPECT_EQ(dst.bits[x * 3], drawn ? row.runs[size_t(i)] : kCanary) << b.sx << " " << x;
+        }
+    }
+    MemoryDC wide(37, -23);
+    MemoryDC bitmap(9, -7);
+    pattern(bitmap);
+    for (Blit b : {Blit{36, 22, -37, -23, -3, -2, 14, 11}, Blit{2, 1, 30, 20, 12, 9, -11, -9},
+                   Blit{6, 4, -7, -5, -6, -5, 25, 20}, Blit{3, 1, 6, 4, 10, 8, -19, -17},
+                   Blit{0, 22, 37, -23, 10, 7, -14, 11}, Blit{20, 0, -8, 6, 9, 7, -25, -20}}) {
+        expect_stretch(wide, bitmap, b);
+    }
+}
+
 // Shrinking in the two merging modes: each target pixel ANDs (BLACKONWHITE) or ORs
 // (WHITEONBLACK) the source pixels it passes over, mirrored and partly off the source too.
 TEST(Blit, ShrinkingInTheMergingModesCombinesWhatEachPixelPassesOver) {
@@ -70,7 +111,9 @@ TEST(Blit, ShrinkingInTheMergingModesCombinesWhatEachPixelPassesOver) {
             for (Blit b : {Blit{0, 0, 37, 23, 0, 0, 40, 30}, Blit{0, 0, 10, 3, 0, 0, 40, 30},
                            Blit{2, 1, 7, 9, 3, 2, 30, 9},     // one axis shrinks
                            Blit{36, 22, -37, -23, 0, 0, 40, 30}, Blit{0, 0, 13, 11, 39, 29, -40, -30},
-                           Blit{0, 0, 37, 23, -9, -5, 50, 45}}) {  // partly off the source
+                           Blit{0, 0, 37, 23, -9, -5, 50, 45},  // partly off the source
+                           Blit{12, 0, -13, 11, -5, -4, 50, 40},  // and mirrored against it
+                           Blit{0, 10, 13, -11, 44, 33, -50, 45}}) {
                 dst.fill(kCanary);
                 SetStretchBltMode(dst.dc, mode);
                 EXPECT_TRUE(

@@ -91,7 +91,9 @@ struct Lens {
             }
         desk.show_picture(window, f.picture.bgr.data(), f.picture.stride(), {0, 0, kSide, kSide});
         desk.end_tick();
-        desk.cursor();  // a round trip: the server has handled the tick's requests
+        // A round trip, so that the server has handled the tick's requests; a key and not the
+        // pointer, whose answer would end the moving pointer's way of ticking.
+        desk.key_down(kVkF11);
         return f;
     }
 };
@@ -160,6 +162,8 @@ TEST_P(X11Unchanged, ShowsWhatADesktopThatSkipsNothingShows) {
     const Step script[] = {
         {"pointer still", 5, {0, 0}},
         {"pointer moving", 8, {7, 3}},
+        {"a moving picture under a moving pointer", 4, {-6, 2}, 4},
+        {"stopping as the screen under it changes", 3, {0, 0}, 1},
         {"still again", 4, {0, 0}},
         {"one change under a still pointer", 3, {0, 0}, 1},
         {"a moving picture under a still pointer", 4, {0, 0}, 4},

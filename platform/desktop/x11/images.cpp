@@ -85,32 +85,45 @@ void ImageTransport::release(Segment& s) {
 }
 
 bool ImageTransport::read(Rect r, uint32_t& sequence) {
+    sequence = start_read(r);
+    return finish_read();
+}
+
+uint32_t ImageTransport::start_read(Rect r) {
     m_read_pixels = nullptr;
     m_read_reply.reset();
-    const size_t bytes = size_t(r.w) * size_t(r.h) * 4;
-    if (ensure(m_read, bytes)) {
-        const xcb_shm_get_image_cookie_t cookie =
+    m_read_rect = r;
+    m_read_bytes = size_t(r.w) * size_t(r.h) * 4;
+    if (ensure(m_read, m_read_bytes)) {
+        m_shm_cookie =
             xcb_shm_get_image(m_c, m_screen->root, int16_t(r.x), int16_t(r.y), uint16_t(r.w),
                               uint16_t(r.h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_read.id, 0);
-        sequence = cookie.sequence;
-        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(m_c, cookie, nullptr);
+        return m_read_sequence = m_shm_cookie->sequence;
+    }
+    m_plain_cookie = xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root, int16_t(r.x),
+                                   int16_t(r.y), uint16_t(r.w), uint16_t(r.h), ~0u);
+    return m_read_sequence = m_plain_cookie->sequence;
+}
+
+bool ImageTransport::finish_read() {
+    if (m_shm_cookie) {
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(m_c, *m_shm_cookie, nullptr);
+        m_shm_cookie.reset();
         check_connection(m_c);
         if (!reply) return false;
         std::free(reply);
         m_read_pixels = m_read.addr;
-    } else {
-        const xcb_get_image_cookie_t cookie =
-            xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root, int16_t(r.x),
-                          int16_t(r.y), uint16_t(r.w), uint16_t(r.h), ~0u);
-        sequence = cookie.sequence;
-        m_read_reply.reset(xcb_get_image_reply(m_c, cookie, nullptr));
+    } else if (m_plain_cookie) {
+        m_read_reply.reset(xcb_get_image_reply(m_c, *m_plain_cookie, nullptr));
+        m_plain_cookie.reset();
         check_connection(m_c);
         if (!m_read_reply) return false;
-        if (size_t(xcb_get_image_data_length(m_read_reply.get())) >= bytes)
+        if (size_t(xcb_get_image_data_length(m_read_reply.get())) >= m_read_bytes)
             m_read_pixels = xcb_get_image_data(m_read_reply.get());
+    } else {
+        return false;
     }
-    m_put_in_flight = false;
-    m_read_rect = r;
+    answered(m_read_sequence);
     return m_read_pixels != nullptr;
 }
 

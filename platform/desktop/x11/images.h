@@ -1,12 +1,14 @@
 #pragma once
 // Moving pictures between the X server and our BGR buffers: through MIT-SHM segments when the
 // server offers them, with plain GetImage / PutImage otherwise.
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "platform/desktop/desktop.h"
 
@@ -26,6 +28,11 @@ public:
     // number of the request that read it. False if the server refused (the caller blackens it).
     // The pixels are held until the next read.
     bool read(Rect r, uint32_t& sequence);
+    // The same in two halves, so that the request can travel with others and its answer come
+    // back with theirs: `start_read` sends it (giving its sequence number), `finish_read` waits
+    // for the answer. Nothing else may be read in between.
+    uint32_t start_read(Rect r);
+    bool finish_read();
     // Copies `part` (root coordinates, inside the rectangle last read) as BGR rows.
     void copy_read(Rect part, uint8_t* out, ptrdiff_t stride) const;
     // Puts `area` of the BGR picture `bgr` (window coordinates) at the same place in `window`.
@@ -51,6 +58,11 @@ private:
     bool m_shm = false;
     Segment m_read;
     Segment m_put;
+    // The read sent and not yet answered.
+    std::optional<xcb_shm_get_image_cookie_t> m_shm_cookie;
+    std::optional<xcb_get_image_cookie_t> m_plain_cookie;
+    size_t m_read_bytes = 0;
+    uint32_t m_read_sequence = 0;
     // The last read: its rectangle and pixels (BGRX rows of its width), in m_read or a reply.
     Rect m_read_rect;
     const uint8_t* m_read_pixels = nullptr;

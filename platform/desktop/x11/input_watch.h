@@ -27,6 +27,8 @@ public:
     // Whether raw events of every kind are taken: without them nothing tells when a device did
     // something.
     bool watching() const { return m_watching && m_motion_proven; }
+    // The last answer found the pointer moved, so it is asked every tick until it stops.
+    bool moving() const { return m_watching && !m_motion; }
     // A device did something since the last answers (the periodic pointer check aside).
     bool stirred() const { return m_pointer.stale || m_keys.stale; }
     // The answer to the query with this sequence number has been taken: it holds every event the

@@ -22,7 +22,8 @@ bool overlaps(const xcb_rectangle_t& a, Rect b) {
 
 }  // namespace
 
-ScreenCache::ScreenCache(xcb_connection_t* c, xcb_window_t root, bool enabled) {
+ScreenCache::ScreenCache(xcb_connection_t* c, xcb_window_t root, bool enabled)
+    : m_c(c), m_root(root) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id);
     if (!enabled || !ext || !ext->present) return;
     // The version must be agreed before the first damage object.
@@ -31,16 +32,36 @@ ScreenCache::ScreenCache(xcb_connection_t* c, xcb_window_t root, bool enabled) {
     check_connection(c);
     if (!version) return;
     std::free(version);
-    // Raw rectangles: each drawing reports where it landed (in root coordinates, windows above
-    // the root included), and nothing has to be acknowledged.
-    xcb_damage_create(c, xcb_generate_id(c), root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-    m_watching = true;
+    m_available = true;
     m_notify = uint8_t(ext->first_event + XCB_DAMAGE_NOTIFY);
+    resume();
+}
+
+void ScreenCache::pause() {
+    if (!m_watching) return;
+    xcb_damage_destroy(m_c, m_damage_id);
+    m_damage_id = 0;
+    m_watching = false;
+    m_valid = false;
+    m_drawn_over = false;  // each tick reads anyway: the margin costs little
+}
+
+void ScreenCache::resume() {
+    if (!m_available || m_watching) return;
+    // Raw rectangles: each drawing reports where it landed (in root coordinates, windows above
+    // the root included), and nothing has to be acknowledged. A read sent after this request
+    // is one whose later drawings are reported.
+    m_damage_id = xcb_generate_id(m_c);
+    xcb_damage_create(m_c, m_damage_id, m_root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    m_watching = true;
+    m_valid = false;
 }
 
 bool ScreenCache::handle(const xcb_generic_event_t* e) {
-    if (!m_watching || (e->response_type & 0x7f) != m_notify) return false;
+    if (!m_available || (e->response_type & 0x7f) != m_notify) return false;
     auto* notice = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
+    // Notices of a dropped damage object may still come in.
+    if (notice->damage != m_damage_id) return true;
     // A drawing the server did before handling the read is in what it read.
     if (m_valid && int32_t(e->full_sequence - m_sequence) >= 0 && overlaps(notice->area, m_rect))
         m_valid = false, m_drawn_over = true;
@@ -55,18 +76,22 @@ bool ScreenCache::holds(Rect r) const {
 
 Rect ScreenCache::to_read(Rect r, int32_t w, int32_t h) const {
     // A screen changing under the square spoils any margin before it is used.
-    if (!m_watching || m_drawn_over) return r;
+    if (!m_available || m_drawn_over) return r;
     const int32_t x0 = std::max(r.x - kMargin, 0), y0 = std::max(r.y - kMargin, 0);
     const int32_t x1 = std::min(r.x + r.w + kMargin, w), y1 = std::min(r.y + r.h + kMargin, h);
     return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 void ScreenCache::read(Rect r, uint32_t sequence) {
-    if (!m_watching) return;
+    if (!m_available) return;
     m_rect = r;
     m_sequence = sequence;
     m_valid = true;
     m_drawn_over = false;
+}
+
+void ScreenCache::tick() {
+    if (paused()) m_valid = false;
 }
 
 void ScreenCache::forget() { m_valid = false; }

@@ -17,12 +17,24 @@ public:
     // that every read goes to the server.
     ScreenCache(xcb_connection_t* c, xcb_window_t root, bool enabled);
 
+    // While the pointer keeps moving its square moves too, and is read every tick anyway: the
+    // notices (several for each move and put of our own window) would cost more than they
+    // save. `pause` drops the damage object and with it what the last read held; `resume`
+    // makes a new one, and the reads after it can be trusted again.
+    void pause();
+    void resume();
+    // A tick starts: paused, what an earlier tick read is not trusted.
+    void tick();
+    // Watching would be possible but is paused.
+    bool paused() const { return m_damage_id == 0 && m_available; }
+
     // Takes a damage notice; false for every other event.
     bool handle(const xcb_generic_event_t* e);
-    // Root rectangle `r` lies inside the last read and nothing has been drawn over that since.
+    // Root rectangle `r` lies inside the last read and nothing has been drawn over that since
+    // (paused: the last read is of this tick).
     bool holds(Rect r) const;
     // What to read for `r` (inside the w x h root): `r` with the margin, cut to the root, when
-    // watching and the last read was not drawn over; `r` alone otherwise.
+    // watching or paused and the last read was not drawn over; `r` alone otherwise.
     Rect to_read(Rect r, int32_t w, int32_t h) const;
     // The request with this sequence number read `r`.
     void read(Rect r, uint32_t sequence);
@@ -33,6 +45,10 @@ public:
     bool valid() const { return m_valid; }
 
 private:
+    xcb_connection_t* m_c;
+    xcb_window_t m_root;
+    bool m_available = false;
+    uint32_t m_damage_id = 0;
     bool m_watching = false;
     uint8_t m_notify = 0;  // the damage notice's event code
     bool m_valid = false;

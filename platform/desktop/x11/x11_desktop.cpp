@@ -154,6 +154,12 @@ struct X11Desktop::State {
     PointerState last_pointer;
     Keymap last_keymap{};
 
+    // The square the last screen read was for, and the read sent at this tick's start round
+    // it (the pointer moving: the square moves with it and the read travels with its query).
+    std::optional<Rect> last_square;
+    std::optional<Rect> early_read;
+    uint32_t early_read_sequence = 0;
+
     std::vector<xcb_window_t> exposed;
     std::vector<xcb_window_t> closed;
     bool quit = false;
@@ -172,6 +178,10 @@ struct X11Desktop::State {
             input->pointer_answered(cookie.sequence, !same(now, last_pointer));
             last_pointer = now;
             images->answered(cookie.sequence);
+            if (input->moving())
+                screen_cache->pause();
+            else
+                screen_cache->resume();
         }
         return last_pointer;
     }
@@ -266,7 +276,26 @@ struct X11Desktop::State {
         return keycodes.emplace(vk, std::move(codes)).first->second;
     }
 
+    // Sends the read of this tick's square before the square is known: round the last one,
+    // with the margin a moving pointer stays inside.
+    void read_early() {
+        if (!last_square) return;
+        const Rect square = clip(*last_square, root_size.w, root_size.h);
+        if (square.w == 0) return;
+        early_read = screen_cache->to_read(square, root_size.w, root_size.h);
+        early_read_sequence = images->start_read(*early_read);
+    }
+
+    // The early read's answer, if one was sent: the cache holds it for this tick.
+    void take_early_read() {
+        if (!early_read) return;
+        changed();  // a repeat would read again
+        if (images->finish_read()) screen_cache->read(*early_read, early_read_sequence);
+        early_read.reset();
+    }
+
     void drop_tick_replies() {
+        take_early_read();
         if (pointer_cookie) xcb_discard_reply(c, pointer_cookie->sequence);
         if (keymap_cookie) xcb_discard_reply(c, keymap_cookie->sequence);
         pointer_cookie.reset();
@@ -458,6 +487,8 @@ void X11Desktop::read_screen(Rect r, uint8_t* pixels, ptrdiff_t stride) {
         // Inside the buffer, so the differences fit.
         keep = Rect{int32_t(int64_t{on_screen.x} - r.x), int32_t(int64_t{on_screen.y} - r.y),
                     on_screen.w, on_screen.h};
+        m->last_square = on_screen;
+        m->take_early_read();
         // Damage that came in with an answer of this tick is not yet taken.
         m->drain_events(false);
         if (!m->screen_cache->holds(on_screen)) {
@@ -588,10 +619,12 @@ void X11Desktop::begin_tick() {
             if (w.top_most && w.visible) w.raise_pending = true;
     m->restacked = false;
     m->input->tick();
+    m->screen_cache->tick();
     if (m->input->pointer_stale()) m->pointer_cookie = xcb_query_pointer(m->c, m->screen->root);
     if (m->input->keys_stale()) m->keymap_cookie = xcb_query_keymap(m->c);
+    if (m->screen_cache->paused()) m->read_early();
     // Sent now, the answers tell the state at the tick's start whichever probe comes first.
-    if (m->pointer_cookie || m->keymap_cookie) xcb_flush(m->c);
+    if (m->pointer_cookie || m->keymap_cookie || m->early_read) xcb_flush(m->c);
 }
 
 void X11Desktop::end_tick() {

@@ -88,18 +88,27 @@ Shown shown_cells(const uint8_t* text, size_t count, bool prefix, size_t offset 
     return s;
 }
 
-// The index of the character a line underlines, SIZE_MAX for none. When tabs are expanded
-// (`tabs`) the underline falls as many characters further on as tabs come before it, within
-// the text between two tabs it lies in: none when that runs past its end, nor on a tab.
+// The index of the character a line underlines, SIZE_MAX for none: its last prefixed one. When
+// tabs are expanded (`tabs`) it is the last prefixed one of the first part between tabs that
+// has any, and the underline falls as many characters further on as tabs come before it,
+// within that part: none when that runs past its end, nor on a tab.
 size_t underlined(const Line& line, bool tabs) {
     size_t at = SIZE_MAX;
-    for (size_t i = line.size(); i-- > 0 && at == SIZE_MAX;)
+    if (!tabs) {
+        for (size_t i = line.size(); i-- > 0 && at == SIZE_MAX;)
+            if (line[i].prefixed) at = i;
+        return at;
+    }
+    size_t before = 0;  // tabs before the part
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i].byte == '\t') {
+            if (at != SIZE_MAX) break;
+            ++before;
+        }
         if (line[i].prefixed) at = i;
-    if (at == SIZE_MAX || !tabs) return at;
-    if (line[at].byte == '\t') return SIZE_MAX;
-    const auto before = std::count_if(line.begin(), line.begin() + ptrdiff_t(at),
-                                      [](const Cell& c) { return c.byte == '\t'; });
-    for (ptrdiff_t k = 0; k < before; ++k)
+    }
+    if (at == SIZE_MAX || line[at].byte == '\t') return SIZE_MAX;
+    for (size_t k = 0; k < before; ++k)
         if (++at == line.size() || line[at].byte == '\t') return SIZE_MAX;
     return at;
 }
@@ -115,6 +124,7 @@ bool is_break(uint8_t b) { return b == '\r' || b == '\n'; }
 // or not, dropping none, unless a path ellipsis is to shorten the line.
 struct Break {
     size_t end, next;
+    bool overlong = false;  // after a word too wide on its own
 };
 
 Break break_line(const Line& cells, size_t from, size_t to, int64_t width, const Measure& measure,
@@ -147,7 +157,31 @@ Break break_line(const Line& cells, size_t from, size_t to, int64_t width, const
     }
     size_t end = fit;
     while (end < to && cells[end].byte != ' ') ++end;
-    return {end, end < to ? end + 1 : end};
+    return {end, end < to ? end + 1 : end, end > fit};
+}
+
+// The same for a line with expanded tabs (DT_EXPANDTABS), taken in parts between tabs: each
+// part breaks as a line of its own in the room from its tab stop to the right edge, a tab
+// ending a part as the end of the text does (the next line then starts with it), and a tab
+// stop past the right edge keeps the rest on the line unbroken. With the word or the path
+// ellipsis (`ellipsis`) a line that would end after a word too wide on its own ends there for
+// the ellipsis to shorten, and the rest of the text before the next line break is dropped.
+Break break_parts(const Line& cells, size_t from, size_t to, int64_t width,
+                  const Measure& measure, bool aligned, bool chars, bool ellipsis, bool& fits) {
+    if (measure.tab == 0) return break_line(cells, from, to, width, measure, aligned, chars, fits);
+    for (size_t part = from;;) {
+        size_t end = part;
+        while (end < to && cells[end].byte != '\t') ++end;
+        const int64_t pen = measure.of(Line(cells.begin() + ptrdiff_t(from),
+                                            cells.begin() + ptrdiff_t(part)));
+        const Break b = break_line(cells, part, end, width - pen, measure, aligned, chars, fits);
+        if (!fits && ellipsis && b.overlong) return Break{b.end, to};
+        if (!fits || end == to) return b;
+        const int64_t stop = measure.of(Line(cells.begin() + ptrdiff_t(from),
+                                             cells.begin() + ptrdiff_t(end + 1)));
+        if (stop > width) return Break{to, to};
+        part = end + 1;
+    }
 }
 
 // Splits the shown characters into lines at CR, LF, CR LF and LF CR, and, when `wrap`, where a
@@ -157,21 +191,22 @@ Break break_line(const Line& cells, size_t from, size_t to, int64_t width, const
 // whether the last line is such an empty one. A line broken for its width that 0x1F hid bytes
 // in makes the next one start as many bytes early in the text, which so come again: the
 // system counts only the bytes it shows and the prefixes like '&' to find where that starts.
+// Lines are found in the text as written: bytes 0x1F hid after a line break make a line too.
 std::vector<Line> split(const uint8_t* text, size_t length, bool prefix, Shown shown, bool wrap,
                         int64_t width, const Measure& measure, bool aligned, bool chars,
-                        bool& gap_at_end) {
+                        bool ellipsis, bool& gap_at_end) {
     std::vector<Line> lines;
     size_t pos = 0;
     uint32_t before = 0;  // the bytes 0x1F hid before the line
     bool gap = false;
-    do {
+    for (;;) {
         const Line& cells = shown.cells;
         const size_t n = cells.size();
         size_t to = pos;
         while (to < n && !is_break(cells[to].byte)) ++to;
         bool fits = true;
         const Break b =
-            wrap ? break_line(cells, pos, to, width, measure, aligned, chars, fits)
+            wrap ? break_parts(cells, pos, to, width, measure, aligned, chars, ellipsis, fits)
                  : Break{to, to};
         lines.emplace_back(cells.begin() + ptrdiff_t(pos), cells.begin() + ptrdiff_t(b.end));
         gap_at_end = gap && to == pos;
@@ -184,17 +219,20 @@ std::vector<Line> split(const uint8_t* text, size_t length, bool prefix, Shown s
             before = 0;
             continue;
         }
-        if (fits && pos < n) {
-            const uint8_t first = cells[pos++].byte;
-            // A prefix '&' between a CR and an LF keeps them two line breaks.
-            if (pos < n && is_break(cells[pos].byte) && cells[pos].byte != first &&
-                !cells[pos].prefixed)
-                ++pos;
-            before = shown.hidden[pos - 1];
-        } else {
+        if (!fits || pos == n) {
             before = shown.hidden[pos];
+            if (pos == n) break;
+            continue;
         }
-    } while (pos < shown.cells.size());
+        const uint8_t first = cells[pos++].byte;
+        // A prefix '&' between a CR and an LF keeps them two line breaks.
+        if (pos < n && is_break(cells[pos].byte) && cells[pos].byte != first &&
+            !cells[pos].prefixed)
+            ++pos;
+        before = shown.hidden[pos - 1];
+        // Bytes 0x1F hid after the last line break still make a line.
+        if (pos == n && shown.hidden[n] == before) break;
+    }
     return lines;
 }
 
@@ -277,11 +315,11 @@ Line path_ellipsis(const Line& line, int64_t width, const Measure& measure, bool
 // without them), each in the room left of the right edge from where it starts: the first part
 // too wide for its room is shortened within it and the rest of the line dropped, but the end
 // ellipsis alone (`any_part` false) only ever finds the last part too wide; a tab reaching past
-// the right edge ends the search, the line left whole. On its line the end ellipsis also ends a
-// part with "..." when text is left after it: `left_after` tells whether any is after a part a
-// tab follows, `left_at_end` after the line. A reversed rectangle (`limited` false) makes no
-// part too wide. Returns the part as shortened, for DT_MODIFYSTRING, or nothing when the line
-// stays as it is.
+// the right edge ends that search, the line left whole. On its line the end ellipsis also ends
+// a part with "..." when text is left after it, past the right edge or not: `left_after` tells
+// whether any is after a part a tab follows, `left_at_end` after the line. A reversed
+// rectangle (`limited` false) makes no part too wide. Returns the part as shortened, for
+// DT_MODIFYSTRING, or nothing when the line stays as it is.
 struct Shortening {
     bool path, any_part;
     int64_t width;
@@ -291,14 +329,20 @@ struct Shortening {
 std::optional<Line> shorten(Line& line, const Shortening& how, const Measure& measure) {
     size_t from = 0;
     int64_t pen = 0;
+    bool searching = true;  // for a part too wide: until a tab stop lies past the right edge
     for (;;) {
         size_t to = from;
         while (to < line.size() && !(measure.tab > 0 && line[to].byte == '\t')) ++to;
         const bool last = to == line.size();
         const Line part(line.begin() + ptrdiff_t(from), line.begin() + ptrdiff_t(to));
         const int64_t room = how.width - pen;
-        const bool too_wide = how.limited && measure.of(part) > room && (last || how.any_part);
-        if (too_wide || (last ? how.left_at_end : how.left_after)) {
+        const bool too_wide =
+            searching && how.limited && measure.of(part) > room && (last || how.any_part);
+        // A part before a tab with nothing written in it takes no "..." (a prefix '&' before
+        // the tab is something): the next one may.
+        const bool left =
+            last ? how.left_at_end : how.left_after && (to > from || line[to].prefixed);
+        if (too_wide || left) {
             Line cut = how.path ? path_ellipsis(part, room, measure, how.prefix)
                                 : end_ellipsis(part, room, measure);
             line.resize(from);
@@ -307,7 +351,8 @@ std::optional<Line> shorten(Line& line, const Shortening& how, const Measure& me
         }
         if (last) return std::nullopt;
         pen = measure.of(Line(line.begin(), line.begin() + ptrdiff_t(to + 1)));
-        if (pen > how.width) return std::nullopt;
+        searching = searching && pen <= how.width;
+        if (!searching && !how.left_after && !how.left_at_end) return std::nullopt;
         from = to + 1;
     }
 }
@@ -361,7 +406,9 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     else
         lines = split(written, length, prefix, std::move(shown), (format & DT_WORDBREAK) && limited,
                       width, measure, (format & (DT_CENTER | DT_RIGHT)) != 0,
-                      (format & (DT_EDITCONTROL | DT_PATH_ELLIPSIS)) == DT_EDITCONTROL, gap_at_end);
+                      (format & (DT_EDITCONTROL | DT_PATH_ELLIPSIS)) == DT_EDITCONTROL,
+                      (format & (DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0,
+                      gap_at_end);
     const size_t total = lines.size();
 
     // Unless it measures or does not clip, DrawTextA stops after the first line that reaches

@@ -325,8 +325,9 @@ TEST(DrawText, AfterABrokenLineTheBytes0x1FHidComeAgain) {
     ASSERT_GT(c.extent("b cccc").cx, width);
     EXPECT_EQ(draw(c, "aa \x1F" "bb cccc", RECT{0, 0, width, 200}, DT_WORDBREAK | DT_CALCRECT),
               4 * h);
-    // A line break ends a line without it.
+    // A line break ends a line without it; what 0x1F hides after the last one is a line.
     EXPECT_EQ(draw(c, "a\x1F" "bc\nd", RECT{0, 0, 200, 200}, DT_CALCRECT), 2 * h);
+    EXPECT_EQ(draw(c, "a\n\x1F" "b", RECT{0, 0, 200, 200}, DT_CALCRECT), 2 * h);
 }
 
 // A line too wide ends at the last place it may break within the part that fits (or right

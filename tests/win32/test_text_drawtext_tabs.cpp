@@ -90,6 +90,38 @@ TEST(DrawTextTabs, WithATabStopTheBitsOfTheTabSizeAreNoFlags) {
     }
 }
 
+// DT_WORDBREAK breaks each part between tabs in the room from its tab stop; a part with no
+// place to break ends at its tab, which starts the next line, but a tab stop past the right
+// edge keeps the rest unbroken. The word and the path ellipsis keep the rest with a part too
+// wide, to shorten it.
+TEST(DrawTextTabs, WordBreaksFallWithinTheParts) {
+    TextCanvas c;
+    const int32_t h = c.metrics().tmHeight;
+    const int32_t stop = 8 * c.metrics().tmAveCharWidth;
+    const int32_t aa = c.extent("aa").cx, bb = c.extent("bb").cx;
+    ASSERT_LT(aa, stop);
+    struct Case {
+        const char* text;
+        int32_t width;
+        UINT flags;
+        int32_t lines, widest;
+    } cases[] = {
+        {"\taa bb", stop + aa - 1, 0, 2, stop + aa},
+        {"\taa bb", stop - 1, 0, 1, stop + c.extent("aa bb").cx},
+        {"aa\tbb", aa - 1, 0, 2, stop + bb},
+        {"aa\tbb", aa - 1, DT_WORD_ELLIPSIS, 1, c.extent("...").cx},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.text) + " in " + std::to_string(k.width));
+        RECT r{0, 0, k.width, 300};
+        std::string s = k.text;
+        const int32_t got = DrawTextA(c.dc, s.data(), int32_t(s.size()), &r,
+                                      DT_WORDBREAK | DT_EXPANDTABS | DT_CALCRECT | k.flags);
+        EXPECT_EQ(got, k.lines * h);
+        EXPECT_EQ(r.right, k.widest);
+    }
+}
+
 // DT_MODIFYSTRING's text after DrawTextA, and the width DT_CALCRECT gives.
 std::string shortened(TextCanvas& c, const std::string& s, RECT r, UINT flags,
                       int32_t* width = nullptr) {
@@ -127,7 +159,8 @@ TEST(DrawTextTabs, AnEllipsisShortensThePartOfTheLineThatDoesNotFit) {
 }
 
 // On a line reaching past the rectangle's bottom the end ellipsis takes what follows a tab for
-// text left, as it takes lines left out: the part before the tab ends with "...".
+// text left, as it takes lines left out: the first part with something written in it before
+// a tab ends with "...".
 TEST(DrawTextTabs, PastTheBottomTheEndEllipsisEndsThePartBeforeATab) {
     TextCanvas c;
     const int32_t h = c.metrics().tmHeight;
@@ -135,10 +168,14 @@ TEST(DrawTextTabs, PastTheBottomTheEndEllipsisEndsThePartBeforeATab) {
     EXPECT_EQ(shortened(c, "W\tx", RECT{0, 0, 300, h - 1}, end), "W...");
     EXPECT_EQ(shortened(c, "W\tx", RECT{0, 0, 300, h}, end), "W\tx");
     EXPECT_EQ(shortened(c, "Wx", RECT{0, 0, 300, h - 1}, end), "Wx");
+    // A part with nothing written in it is passed over, a tab stop past the right edge too.
+    EXPECT_EQ(shortened(c, "\tW\tx", RECT{0, 0, 300, h - 1}, end), "W...");
+    EXPECT_EQ(shortened(c, "\t\nx", RECT{0, 0, 5, h - 1}, end), "...");
 }
 
 // After a tab the prefix underline falls one character further on for each tab before it,
-// within its part of the line: none when that passes the part's end.
+// within its part of the line: none when that passes the part's end. Only the first part with
+// a prefix underlines.
 TEST(DrawTextTabs, AnUnderlineAfterTabsMovesOnAsManyCharacters) {
     TextCanvas c;
     const int32_t stop = 8 * c.metrics().tmAveCharWidth;
@@ -157,6 +194,9 @@ TEST(DrawTextTabs, AnUnderlineAfterTabsMovesOnAsManyCharacters) {
     EXPECT_EQ(position("a\tb&cd"), at(stop + c.extent("bcd").cx));
     EXPECT_EQ(position("a\tb\t&cde"), at(2 * stop + c.extent("cde").cx));
     EXPECT_EQ(position("a\tbc&d"), "1,1");
+    // The first part with a prefix underlines, the others not.
+    EXPECT_EQ(position("a&b\tc&d"), at(c.extent("ab").cx));
+    EXPECT_EQ(position("a&b\tcd&ef"), at(c.extent("ab").cx));
     EXPECT_EQ(position("a\tb&\tcd"), "1,1");  // a tab is never underlined
 }
 

@@ -90,8 +90,10 @@ Shown shown_cells(const uint8_t* text, size_t count, bool prefix, size_t offset 
 
 // The index of the character a line underlines, SIZE_MAX for none: its last prefixed one. When
 // tabs are expanded (`tabs`) it is the last prefixed one of the first part between tabs that
-// has any, and the underline falls as many characters further on as tabs come before it,
-// within that part: none when that runs past its end, nor on a tab.
+// has any (none if that is a tab); its index in the line, less the characters of the parts
+// before a part, tabs not counted, is where in that part the underline falls, in the one part
+// where that lies within it: so one character further on for each tab before it, and past its
+// part's end into a later one.
 size_t underlined(const Line& line, bool tabs) {
     size_t at = SIZE_MAX;
     if (!tabs) {
@@ -99,18 +101,19 @@ size_t underlined(const Line& line, bool tabs) {
             if (line[i].prefixed) at = i;
         return at;
     }
-    size_t before = 0;  // tabs before the part
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i].byte == '\t') {
-            if (at != SIZE_MAX) break;
-            ++before;
-        }
+        if (line[i].byte == '\t' && at != SIZE_MAX) break;
         if (line[i].prefixed) at = i;
     }
     if (at == SIZE_MAX || line[at].byte == '\t') return SIZE_MAX;
-    for (size_t k = 0; k < before; ++k)
-        if (++at == line.size() || line[at].byte == '\t') return SIZE_MAX;
-    return at;
+    size_t start = 0, parts = 0;  // where a part starts, and the tabs before it
+    for (size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i].byte != '\t') continue;
+        if (at + parts >= start && at + parts < i) return at + parts;
+        start = i + 1;
+        ++parts;
+    }
+    return SIZE_MAX;
 }
 
 bool is_break(uint8_t b) { return b == '\r' || b == '\n'; }
@@ -377,10 +380,10 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     const size_t length = count < 0 ? std::strlen(text) : size_t(count);
     if (length == 0) return 0;
     // With DT_TABSTOP the format's bits 8-15 are the number of average character widths between
-    // tab stops (8 without it), not flags.
+    // tab stops (8 without it, and for 0), not flags.
     int64_t tab_chars = 8;
     if (format & DT_TABSTOP) {
-        tab_chars = (format >> 8) & 0xFF;
+        if ((format >> 8) & 0xFF) tab_chars = (format >> 8) & 0xFF;
         format &= ~0xFF00u;
     }
     Strike& strike = strike_of(*f);

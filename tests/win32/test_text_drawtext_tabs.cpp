@@ -47,14 +47,15 @@ TEST(DrawTextTabs, AnExpandedTabStepsToTheNextStopOfTheLine) {
 
 // DT_TABSTOP's tab size takes DT_CALCRECT's bit, so its stops are seen where the text lands.
 TEST(DrawTextTabs, TheTabSizeCountsAverageCharacterWidths) {
-    for (const int32_t size : {1, 3, 9}) {
+    for (const int32_t size : {1, 3, 9, 0}) {
         SCOPED_TRACE(size);
         TextCanvas drawn(200, 40), placed(200, 40);
         for (TextCanvas* c : {&drawn, &placed}) {
             SetBkMode(c->dc, TRANSPARENT);
             SetTextColor(c->dc, kWhite);
         }
-        const int32_t stop = size * drawn.metrics().tmAveCharWidth;
+        // A size of 0 is the default, 8.
+        const int32_t stop = (size ? size : 8) * drawn.metrics().tmAveCharWidth;
         std::string s = "i\tW\tW";
         RECT r{0, 0, 200, 40};
         DrawTextA(drawn.dc, s.data(), int32_t(s.size()), &r,
@@ -174,8 +175,8 @@ TEST(DrawTextTabs, PastTheBottomTheEndEllipsisEndsThePartBeforeATab) {
 }
 
 // After a tab the prefix underline falls one character further on for each tab before it,
-// within its part of the line: none when that passes the part's end. Only the first part with
-// a prefix underlines.
+// within its part of the line, or on into later parts past its end (none past the line's end).
+// Only the first part with a prefix underlines.
 TEST(DrawTextTabs, AnUnderlineAfterTabsMovesOnAsManyCharacters) {
     TextCanvas c;
     const int32_t stop = 8 * c.metrics().tmAveCharWidth;
@@ -197,6 +198,9 @@ TEST(DrawTextTabs, AnUnderlineAfterTabsMovesOnAsManyCharacters) {
     // The first part with a prefix underlines, the others not.
     EXPECT_EQ(position("a&b\tc&d"), at(c.extent("ab").cx));
     EXPECT_EQ(position("a&b\tcd&ef"), at(c.extent("ab").cx));
+    // Past its part's end the underline runs on into the next part.
+    ASSERT_LT(c.extent("W").cx, stop);
+    EXPECT_EQ(position("\t&W\ta"), at(2 * stop + c.extent("a").cx));
     EXPECT_EQ(position("a\tb&\tcd"), "1,1");  // a tab is never underlined
 }
 

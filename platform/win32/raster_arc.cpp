@@ -96,15 +96,21 @@ public:
     Vec pen_end() const { return m_pen_end.value_or(m_centre); }
     // At most two pixels thick (where Pie and Chord keep the brush's arc for their pen).
     bool thin() const { return m_pen_thin; }
-    bool has_pen_cut() const { return m_pen_cut.has_value(); }
-    // p ends an axis of the ellipse whose length is odd: the middle column's top or bottom pixel
-    // of an odd width, the middle row's first or last pixel of an odd height.
-    bool odd_axis_end(Vec p) const {
+    bool has_pen_end() const { return m_pen_end.has_value(); }
+    // An arc of the one pixel p holds it twice: p ends an axis of the ellipse whose length is
+    // odd (the middle column's top or bottom pixel of an odd width, the middle row's first or
+    // last pixel of an odd height), where the two quarters of the curve that meet each list it.
+    // The copies at the right end are the list's last and first entries, which a ray along the
+    // positive axis parts.
+    bool holds_twice(Vec p) const {
         const Box& b = m_ellipse.box();
         const bool odd_width = (b.right - b.left) % 2 != 0;
         const bool odd_height = (b.bottom - b.top) % 2 != 0;
+        if (odd_height && p.y == m_centre.y && p.x == b.right - 1) {
+            return !same_direction(m_pen_from, kAxis) && !same_direction(m_pen_to, kAxis);
+        }
         return (odd_width && p.x == m_centre.x && (p.y == b.top || p.y == b.bottom - 1)) ||
-               (odd_height && p.y == m_centre.y && (p.x == b.left || p.x == b.right - 1));
+               (odd_height && p.y == m_centre.y && p.x == b.left);
     }
 
     const RoundedBox& ellipse() const { return m_ellipse; }
@@ -414,18 +420,17 @@ BOOL draw(HDC hdc, Figure figure, int32_t left, int32_t top, int32_t right, int3
              });
         return TRUE;
     }
-    // A wide pen keeps the pixel the 1-pixel arc leaves out at its end. When that is the arc's
-    // first pixel too, the path is that one pixel, which draws nothing, except at the end of an
-    // axis of odd length: the two quarters of the curve that meet there each list that pixel, so
-    // the path is a line of no length, and a wide pen draws its nib. When the path runs the long
-    // way round, from its first pixel to an end just clockwise of it, no step joins the two
-    // unless Chord's side does.
+    // A wide pen keeps the pixel the 1-pixel arc leaves out at its end (or the list's head it runs
+    // round to). When that is the arc's first pixel too, the path is that one pixel, which draws
+    // nothing, unless the path holds it twice: then it is a line of no length, and a wide pen
+    // draws its nib. When the path runs the long way round, from its first pixel to an end just
+    // clockwise of it, no step joins the two unless Chord's side does.
     WidePath wide(p, p.pen_width());
     path(s, figure, pen_arc, wide.area(), [&](int64_t y, Run r) { wide.add(y, r); },
          [&](Vec a, Vec b) { wide.add_line(a.x, a.y, b.x, b.y); });
     const Vec first = s.pen_first(), end = s.pen_end();
     const bool one_pixel = first.x == end.x && first.y == end.y;
-    if (pen_arc && s.has_pen_cut() && (!one_pixel || s.odd_axis_end(end))) {
+    if (pen_arc && s.has_pen_end() && (!one_pixel || s.holds_twice(end))) {
         wide.add(end.y, Run{end.x, end.x});
         const Vec c = s.centre();
         if (figure != Figure::Chord &&

@@ -291,7 +291,9 @@ TEST(RasterFigures, WidePieSidesAreAsThickAsThePen) {
 
 // An Arc whose rays hold one outline pixel between them has a path of that pixel alone: a wide
 // pen draws nothing, except at the end of an axis of odd length, where both quarters of the curve
-// that meet list the pixel and the pen draws its nib there.
+// that meet list the pixel and the pen draws its nib there. At the right end those are the
+// list's last and first entries: a ray along the positive axis parts them, and the pen draws
+// nothing.
 TEST(RasterFigures, WideArcOfOnePixelDrawsOnlyAtAnOddAxisEnd) {
     struct Box {
         int32_t l, t, r, b;
@@ -332,6 +334,15 @@ TEST(RasterFigures, WideArcOfOnePixelDrawsOnlyAtAnOddAxisEnd) {
                 for (auto [i, j] : nib.with(kPen)) want.insert({x - 2 + i, y - 2 + j});
             }
             EXPECT_EQ(wide.with(kPen), want);
+        }
+        if (!odd_h) continue;
+        const int32_t far = 10000, y = cy - (f.b - f.t);  // a ray just above the positive axis
+        for (const bool axis_first : {true, false}) {
+            Canvas parted(44, 44);
+            parted.pen(5);
+            ASSERT_TRUE(axis_first ? Arc(parted.dc, f.l, f.t, f.r, f.b, far, cy, far, y)
+                                   : Arc(parted.dc, f.l, f.t, f.r, f.b, far, 2 * cy - y, far, cy));
+            EXPECT_TRUE(parted.with(kPen).empty()) << axis_first;
         }
     }
 }

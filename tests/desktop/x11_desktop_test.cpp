@@ -403,6 +403,27 @@ TEST_F(X11DesktopDeathTest, OurWindowDestroyedByAnotherClientEndsTheProcess) {
             d->wait(d->now() + 10s);
         },
         ::testing::ExitedWithCode(1), "^magnifier: the window was destroyed by another client\n$");
+    // Ticking beside a moving pointer, which stops the root's children being watched.
+    EXPECT_EXIT(
+        {
+            auto d = open_desktop(display());
+            const desktop::WindowId w = d->create_window({0, 0, 20, 20}, {true, true, "", {}});
+            d->show_window(w);
+            flush(*d);
+            XClient other(display());
+            const Picture picture = test_support::test_pattern(20, 20);
+            for (int32_t t = 0; t < 50; ++t) {
+                other.move_pointer(40 + t, 40);
+                d->begin_tick();
+                const desktop::Point p = d->cursor();
+                d->move_window(w, p.x + 10, p.y + 10);
+                d->show_picture(w, picture.bgr.data(), picture.stride(), {0, 0, 20, 20});
+                d->end_tick();
+                if (t == 5) other.destroy_window(w);
+                d->wait(d->now() + 10ms);
+            }
+        },
+        ::testing::ExitedWithCode(1), "^magnifier: the window was destroyed by another client\n$");
 }
 
 }  // namespace

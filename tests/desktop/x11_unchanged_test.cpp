@@ -284,6 +284,28 @@ TEST_F(X11UnchangedWindow, AWindowMappedOverOursGoesBelowItAtTheNextTick) {
     EXPECT_EQ(on_screen().bgr, picture.bgr);
 }
 
+TEST_F(X11UnchangedWindow, AWindowMappedOverOursWhileThePointerMovesGoesBelowItAtTheNextTick) {
+    // Ticking beside a moving pointer, as the magnifier does: the root's children are not
+    // watched then.
+    int32_t x = 10;
+    auto moving_tick = [&] {
+        client->move_pointer(x += 4, 30);
+        settle(*desk);
+        desk->begin_tick();
+        const Point p = desk->cursor();
+        desk->move_window(window, p.x + 60, 50);
+        show();
+        desk->end_tick();
+        desk->key_down(0x7A);  // a round trip that leaves the pointer's state alone
+    };
+    for (int t = 0; t < 3; ++t) moving_tick();
+    XConnection other(server->display());
+    cover(other, false);
+    EXPECT_NE(on_screen().bgr, picture.bgr);
+    moving_tick();
+    EXPECT_EQ(on_screen().bgr, picture.bgr);
+}
+
 TEST_F(X11UnchangedWindow, TheSamePictureIsPutAgainWhereTheWindowWasExposedOrMoved) {
     tick({100, 50});
     // Uncovered: the server asks for a repaint, and the repaint must reach the screen.

@@ -132,6 +132,8 @@ struct X11Desktop::State {
     std::optional<ScreenCache> screen_cache;
     // Another window may have been stacked above ours since the last raise.
     bool restacked = true;
+    // The root's children's events are taken (not while the pointer moves: see watch_siblings).
+    bool siblings_watched = false;
     Size root_size;
     std::optional<Size> monitor;
     std::map<xcb_window_t, Window> windows;
@@ -152,6 +154,7 @@ struct X11Desktop::State {
     // The last answers: they still hold in a tick that asks nothing, and stand in when a query
     // fails.
     PointerState last_pointer;
+    bool pointer_known = false;  // the first answer has no earlier one to have moved from
     Keymap last_keymap{};
 
     // The square the last screen read was for, and the read sent at this tick's start round
@@ -175,13 +178,16 @@ struct X11Desktop::State {
         check_connection(c);
         if (reply) {
             const PointerState now{{reply->root_x, reply->root_y}, reply->mask};
-            input->pointer_answered(cookie.sequence, !same(now, last_pointer));
+            input->pointer_answered(cookie.sequence, pointer_known && !same(now, last_pointer));
             last_pointer = now;
+            pointer_known = true;
             images->answered(cookie.sequence);
-            if (input->moving())
+            const bool moving = input->moving();
+            if (moving)
                 screen_cache->pause();
             else
                 screen_cache->resume();
+            watch_siblings(!moving);
         }
         return last_pointer;
     }
@@ -304,6 +310,18 @@ struct X11Desktop::State {
         tick_keymap.reset();
     }
 
+    // Each move of our own window reports itself to the root's listeners, us among them: a
+    // notice and a read of it every tick while the pointer moves. Then the root's children are
+    // not watched, and a top-most window is raised with every move instead.
+    void watch_siblings(bool on) {
+        if (on == siblings_watched) return;
+        siblings_watched = on;
+        const uint32_t children = on ? uint32_t{XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY} : 0u;
+        const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | children;
+        xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &events);
+        if (on) restacked = true;  // since the last raise, unwatched
+    }
+
     // A window of another client was mapped or restacked: it may now lie above ours.
     void sibling_changed(xcb_window_t parent, xcb_window_t window) {
         if (parent == screen->root && window != screen->root && !windows.count(window))
@@ -358,6 +376,16 @@ struct X11Desktop::State {
                 sibling_changed(ev->event, ev->window);
                 break;
             }
+            case 0: {
+                // An error of a request whose outcome we do not examine, but one on a window
+                // of ours means it is gone: another client destroyed it (unwatched, we may
+                // not have been told).
+                auto* error = reinterpret_cast<const xcb_generic_error_t*>(e);
+                if ((error->error_code == XCB_WINDOW || error->error_code == XCB_DRAWABLE) &&
+                    windows.count(error->resource_id))
+                    end_process("the window was destroyed by another client");
+                break;
+            }
             case XCB_MAPPING_NOTIFY:
                 resting = false;  // the keys asked for may now be others
                 xcb_refresh_keyboard_mapping(
@@ -366,7 +394,7 @@ struct X11Desktop::State {
                 keycodes.clear();
                 break;
             default:
-                break;  // errors of requests whose outcome we do not examine, other events
+                break;  // other events
         }
     }
 
@@ -436,9 +464,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(std::string& error, const X11Option
 
     // Root size changes arrive as ConfigureNotify on the root; windows mapped or restacked
     // over ours as MapNotify, ConfigureNotify and CirculateNotify of the root's children.
-    const uint32_t root_events =
-        XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(s->c, s->screen->root, XCB_CW_EVENT_MASK, &root_events);
+    s->watch_siblings(true);
     s->gc = xcb_generate_id(s->c);
     const uint32_t no_exposures = 0;
     xcb_create_gc(s->c, s->gc, s->screen->root, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
@@ -613,8 +639,9 @@ void X11Desktop::begin_tick() {
     m->tick_quiet = true;
     m->resting = false;
     // A compositing manager sends no VisibilityNotify, so a top-most window goes back on top
-    // whenever another window was mapped or restacked.
-    if (m->restacked || !m->skip_unchanged)
+    // whenever another window was mapped or restacked, and at every tick while that is not
+    // watched.
+    if (m->restacked || !m->skip_unchanged || !m->siblings_watched)
         for (auto& [id, w] : m->windows)
             if (w.top_most && w.visible) w.raise_pending = true;
     m->restacked = false;

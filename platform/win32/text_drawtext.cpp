@@ -124,7 +124,7 @@ bool is_break(uint8_t b) { return b == '\r' || b == '\n'; }
 // right-aligned lines drop the last of them); failing that it ends before the space that does
 // not fit, or at the first space after a word too wide on its own, that one space dropped; an
 // edit control (`chars`) ends it after the characters that fit instead (at least one), spaces
-// or not, dropping none, unless a path ellipsis is to shorten the line.
+// or not, dropping none, unless a path or word ellipsis is to shorten the line.
 struct Break {
     size_t end, next;
     bool overlong = false;  // after a word too wide on its own
@@ -409,7 +409,8 @@ int32_t DrawTextA(HDC hdc, LPSTR text, int32_t count, RECT* rect, UINT format) {
     else
         lines = split(written, length, prefix, std::move(shown), (format & DT_WORDBREAK) && limited,
                       width, measure, (format & (DT_CENTER | DT_RIGHT)) != 0,
-                      (format & (DT_EDITCONTROL | DT_PATH_ELLIPSIS)) == DT_EDITCONTROL,
+                      (format & (DT_EDITCONTROL | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) ==
+                          DT_EDITCONTROL,
                       (format & (DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0,
                       gap_at_end);
     const size_t total = lines.size();

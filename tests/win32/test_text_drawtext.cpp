@@ -658,6 +658,14 @@ TEST(DrawText, TheWordEllipsisCutsEachLineTooWideLikeTheEndEllipsis) {
     EXPECT_EQ(b.text(), cut[2]);
     EXPECT_TRUE(b.canary_intact());
 
+    // An edit control breaks no word for it: the line ends after the word, which it shortens.
+    const RECT thin{0, 0, c.extent("aa").cx, 500};
+    EXPECT_GT(draw(c, "aaaa bb", thin, DT_EDITCONTROL | DT_WORDBREAK | DT_CALCRECT),
+              2 * c.metrics().tmHeight);
+    EXPECT_EQ(draw(c, "aaaa bb", thin,
+                   DT_EDITCONTROL | DT_WORDBREAK | DT_WORD_ELLIPSIS | DT_CALCRECT),
+              2 * c.metrics().tmHeight);
+
     // Lines left out take no "..." from it, but do with the end ellipsis besides.
     const RECT low{0, 0, 300, c.metrics().tmHeight - 1};
     for (const UINT end : {0u, UINT(DT_END_ELLIPSIS)}) {

@@ -112,6 +112,15 @@ TEST(DrawTextTabs, WordBreaksFallWithinTheParts) {
         {"aa\tbb", aa - 1, 0, 2, stop + bb},
         {"aa\tbb", aa - 1, DT_WORD_ELLIPSIS, 1, c.extent("...").cx},
     };
+    // With DT_EXPANDTABS, tabs or not, the word ellipsis drops what follows a word too wide.
+    std::string plain = "aaaaaaaa bb cc";
+    RECT narrow{0, 0, c.extent("aa").cx, 300};
+    EXPECT_EQ(DrawTextA(c.dc, plain.data(), int32_t(plain.size()), &narrow,
+                        DT_WORDBREAK | DT_WORD_ELLIPSIS | DT_CALCRECT),
+              3 * h);
+    EXPECT_EQ(DrawTextA(c.dc, plain.data(), int32_t(plain.size()), &narrow,
+                        DT_WORDBREAK | DT_WORD_ELLIPSIS | DT_EXPANDTABS | DT_CALCRECT),
+              h);
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.text) + " in " + std::to_string(k.width));
         RECT r{0, 0, k.width, 300};

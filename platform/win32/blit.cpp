@@ -52,8 +52,9 @@ struct Axis {
 // apart: a column takes the last position of its share, rounded, floor(((2l+2)S - D) / 2D), so
 // that the last column takes the last source column; a row takes its share's start rounded,
 // floor((2lS + D) / 2D). The quotient is stepped, not divided, per position.
-// Interpolating: l samples the source at l*S/D, between its floor and the next position (the
-// last one repeats at the far edge).
+// Interpolating: the destination's part on the target resamples the part of the source it
+// covers (see plan_axis), between the floor of each sample and the next position (the last one
+// repeats at the far edge).
 enum class AxisKind { Columns, Rows };
 
 // The shares of a merging plan. Shrinking, the share of a column ends at the source position it
@@ -171,12 +172,26 @@ Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_exte
     if (interpolate) {
         plan.next.resize(size_t(count));
         plan.fraction.resize(size_t(count));
+        // The part of the destination on the target takes the part of the source it covers,
+        // widened to whole pixels and by one more each side (within the source), and samples
+        // it as the two lie, left to right (top to bottom): target position j of D' takes
+        // j * S' / D' from that part's left end, or its right end read backwards when one of
+        // the two is mirrored.
+        const bool flipped = (dst_extent < 0) != (src_extent < 0);
+        const int64_t full_left = dst_extent < 0 ? dst - D + 1 : dst;
+        const int64_t source_left = src_extent < 0 ? src - S + 1 : src;
+        const int64_t j0 = begin - full_left, j1 = end - full_left;
+        const int64_t lo = flipped ? D - j1 : j0, hi = flipped ? D - j0 : j1;
+        const int64_t a = std::max<int64_t>(int64_t(__int128(lo) * S / D) - 1, 0);
+        const int64_t b = std::max(std::min<int64_t>(int64_t(__int128(hi) * S / D) + 1, S), a + 1);
+        const int64_t part = b - a;
+        auto position = [&](int64_t at) { return source_left + (flipped ? b - 1 - at : a + at); };
         for (int64_t i = 0; i < count; ++i) {
-            const double t = double(l_low + i) * double(S) / double(D);
-            const int64_t at = std::min<int64_t>(int64_t(t), S - 1);
-            plan.source[slot(i)] = src + direction * at;
-            plan.next[slot(i)] = src + direction * std::min(at + 1, S - 1);
-            plan.fraction[slot(i)] = t - double(at);
+            const double t = double(i) * double(part) / double(count);
+            const int64_t at = std::min<int64_t>(int64_t(t), part - 1);
+            plan.source[size_t(i)] = position(at);
+            plan.next[size_t(i)] = position(std::min(at + 1, part - 1));
+            plan.fraction[size_t(i)] = t - double(at);
         }
     } else {
         // The numerator can need 65 bits for extreme extents; then the first quotient is taken

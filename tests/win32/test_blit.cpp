@@ -252,6 +252,31 @@ TEST(Blit, HalftoneInterpolatesBetweenNeighbours) {
     for (int32_t y = 0; y < 3; ++y) {
         for (int32_t i = 12; i < dst.row_bytes; ++i) EXPECT_EQ(dst.bits[y * dst.row_bytes + i], kCanary);
     }
+    // Mirrored, the destination is sampled from its left end as it lies, the source read from
+    // its far end: the blend lands in column 1, not 2.
+    ASSERT_TRUE(StretchBlt(dst.dc, 3, 0, -4, 3, src.dc, 0, 0, 2, 1, SRCCOPY));
+    for (int32_t y = 0; y < 3; ++y) {
+        EXPECT_EQ(GetPixel(dst.dc, 0, y), RGB(100, 11, 0));
+        EXPECT_EQ(GetPixel(dst.dc, 1, y), RGB(50, 11, 100));
+        EXPECT_EQ(GetPixel(dst.dc, 2, y), RGB(0, 10, 200));
+        EXPECT_EQ(GetPixel(dst.dc, 3, y), RGB(0, 10, 200));
+    }
+}
+
+// Partly off the target, the part on it resamples the source pixels it covers, widened by one
+// each side: 8 columns from 0 into 30 from -17 put columns 3..7 (4.53 and on, widened) over the
+// 13 on the target, so column 0 takes source column 3 exactly (recorded values).
+TEST(Blit, HalftonePartlyOffTheTargetResamplesThePartItCovers) {
+    MemoryDC src(16, -1);
+    for (int32_t x = 0; x < 16; ++x) SetPixel(src.dc, x, 0, RGB(37 * x % 256, 0, 0x99));
+    MemoryDC dst(40, -1);
+    dst.fill(kCanary);
+    SetStretchBltMode(dst.dc, HALFTONE);
+    ASSERT_TRUE(StretchBlt(dst.dc, -17, 0, 30, 1, src.dc, 0, 0, 8, 1, SRCCOPY));
+    const int want[13] = {111, 125, 139, 154, 168, 182, 196, 211, 205, 121, 37, 3, 3};
+    for (int32_t x = 0; x < 40; ++x) {
+        EXPECT_EQ(dst.bits[x * 3 + 2], x < 13 ? want[x] : kCanary) << x;  // red, third byte
+    }
 }
 
 TEST(InvertRect, InvertsEveryByteOfTheCoveredPixels) {

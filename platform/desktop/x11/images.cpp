@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
 
 #include "platform/desktop/x11/connection.h"
 #include "platform/desktop/x11/pixels.h"
@@ -33,14 +33,15 @@ ImageTransport::ImageTransport(xcb_connection_t* c, const xcb_screen_t* screen, 
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
     m_shm = try_shm && ext && ext->present;
     // A server may offer the extension yet be unable to reach our memory (a remote display):
-    // the first attach decides. Both segments are made now, so that a frame never waits on an
+    // the first attach decides. The segments are made now, so that a frame never waits on an
     // attach (nor blocks on a stalled server before its wait).
-    if (m_shm && ensure(m_read, kFirstSegmentBytes)) ensure(m_put, kFirstSegmentBytes);
+    if (m_shm && ensure(m_read, kFirstSegmentBytes))
+        for (Picture& p : m_pictures) ensure(p.segment, kFirstSegmentBytes);
 }
 
 ImageTransport::~ImageTransport() {
     release(m_read);
-    release(m_put);
+    for (Picture& p : m_pictures) release(p.segment);
 }
 
 bool ImageTransport::ensure(Segment& s, size_t bytes) {
@@ -72,7 +73,7 @@ bool ImageTransport::ensure(Segment& s, size_t bytes) {
         return false;
     }
     s = Segment{id, static_cast<uint8_t*>(addr), bytes};
-    m_put_in_flight = false;  // the check was a round trip
+    for (Picture& p : m_pictures) p.in_flight = false;  // the check was a round trip
     return true;
 }
 
@@ -135,45 +136,65 @@ void ImageTransport::copy_read(Rect part, uint8_t* out, ptrdiff_t stride) const 
         bgrx_to_bgr(in + size_t(y) * row, out + ptrdiff_t(y) * stride, part.w);
 }
 
-void ImageTransport::put(xcb_window_t window, xcb_gcontext_t gc, const uint8_t* bgr,
-                         ptrdiff_t stride, Rect area) {
-    if (m_put_in_flight && m_put.addr) {
-        // No reply since the last put: make sure the server has read the segment before we
-        // write into it again.
+bool ImageTransport::pack(xcb_window_t window, const uint8_t* bgr, ptrdiff_t stride, Rect area,
+                          bool compare) {
+    Picture& p = m_pictures[m_next];
+    if (p.in_flight && p.segment.addr) {
+        // No reply since this picture was put: make sure the server has read the segment
+        // before we write into it again.
         std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
         check_connection(m_c);
+        p.in_flight = false;
     }
-    if (!ensure(m_put, size_t(area.w) * size_t(area.h) * 4)) {
-        put_plain(window, gc, bgr, stride, area);
-        return;
+    const size_t bytes = size_t(area.w) * size_t(area.h) * 4;
+    if (!ensure(p.segment, bytes)) {
+        release(p.segment);
+        p.plain.resize(bytes);
     }
-    pack_area(bgr, stride, area, m_put.addr);
-    m_put_sequence =
-        xcb_shm_put_image(m_c, window, gc, uint16_t(area.w), uint16_t(area.h), 0, 0,
-                          uint16_t(area.w), uint16_t(area.h), int16_t(area.x), int16_t(area.y),
-                          m_screen->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_put.id, 0)
-            .sequence;
-    m_put_in_flight = true;
+    pack_area(bgr, stride, area, p.pixels());
+    p.window = window;
+    p.area = area;
+    Picture& last = m_pictures[m_next ^ 1];
+    const bool same_place = m_put_any && last.window == window && last.area.x == area.x &&
+                            last.area.y == area.y && last.area.w == area.w &&
+                            last.area.h == area.h;
+    return !compare || !same_place || std::memcmp(last.pixels(), p.pixels(), bytes) != 0;
+}
+
+void ImageTransport::put_packed(xcb_gcontext_t gc) {
+    Picture& p = m_pictures[m_next];
+    const Rect& a = p.area;
+    if (p.segment.addr) {
+        p.sequence = xcb_shm_put_image(m_c, p.window, gc, uint16_t(a.w), uint16_t(a.h), 0, 0,
+                                       uint16_t(a.w), uint16_t(a.h), int16_t(a.x), int16_t(a.y),
+                                       m_screen->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                                       p.segment.id, 0)
+                         .sequence;
+        p.in_flight = true;
+    } else {
+        put_plain(gc, p);
+    }
+    m_next ^= 1;
+    m_put_any = true;
 }
 
 void ImageTransport::answered(uint32_t sequence) {
     // Sequence numbers wrap round; the server handles requests in order.
-    if (m_put_in_flight && int32_t(sequence - m_put_sequence) > 0) m_put_in_flight = false;
+    for (Picture& p : m_pictures)
+        if (p.in_flight && int32_t(sequence - p.sequence) > 0) p.in_flight = false;
 }
 
-void ImageTransport::put_plain(xcb_window_t window, xcb_gcontext_t gc, const uint8_t* bgr,
-                               ptrdiff_t stride, Rect area) {
+void ImageTransport::put_plain(xcb_gcontext_t gc, const Picture& p) {
     // A request may not exceed the server's limit: send bands of whole rows.
-    const size_t row_bytes = size_t(area.w) * 4;
+    const Rect& a = p.area;
+    const size_t row_bytes = size_t(a.w) * 4;
     const size_t limit = size_t(xcb_get_maximum_request_length(m_c)) * 4 - kPutImageHeaderBytes;
-    const int32_t band = int32_t(std::clamp<size_t>(limit / row_bytes, 1, size_t(area.h)));
-    std::vector<uint8_t> packed(row_bytes * size_t(band));
-    for (int32_t y = 0; y < area.h; y += band) {
-        const Rect part{area.x, area.y + y, area.w, std::min(band, area.h - y)};
-        pack_area(bgr, stride, part, packed.data());
-        xcb_put_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, uint16_t(part.w),
-                      uint16_t(part.h), int16_t(part.x), int16_t(part.y), 0, m_screen->root_depth,
-                      uint32_t(row_bytes * size_t(part.h)), packed.data());
+    const int32_t band = int32_t(std::clamp<size_t>(limit / row_bytes, 1, size_t(a.h)));
+    for (int32_t y = 0; y < a.h; y += band) {
+        const int32_t h = std::min(band, a.h - y);
+        xcb_put_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, p.window, gc, uint16_t(a.w), uint16_t(h),
+                      int16_t(a.x), int16_t(a.y + y), 0, m_screen->root_depth,
+                      uint32_t(row_bytes * size_t(h)), p.plain.data() + row_bytes * size_t(y));
     }
 }
 

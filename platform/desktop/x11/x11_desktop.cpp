@@ -104,9 +104,8 @@ struct X11Desktop::State {
         // Requests of this tick not sent yet: a move (to rect) and a raise, one ConfigureWindow.
         bool move_pending = false;
         bool raise_pending = false;
-        // What the window shows, BGR rows; `current` while every pixel of it is on the screen
-        // (not since the window was exposed or moved).
-        std::vector<uint8_t> shown;
+        // Every pixel of the window is on the screen as last put (not since the window was
+        // exposed or moved).
         bool current = false;
     };
     struct PointerState {
@@ -605,25 +604,13 @@ void X11Desktop::show_picture(WindowId window, const uint8_t* pixels, ptrdiff_t 
     State::Window& w = it->second;
     const Rect c = clip(area, w.rect.w, w.rect.h);
     if (c.w == 0) return;
-    const size_t row_bytes = size_t(w.rect.w) * 3, bytes = size_t(c.w) * 3;
-    auto rows_match = [&] {
-        for (int32_t y = c.y; y < c.y + c.h; ++y)
-            if (std::memcmp(w.shown.data() + size_t(y) * row_bytes + size_t(c.x) * 3,
-                            pixels + ptrdiff_t(y) * stride + ptrdiff_t(c.x) * 3, bytes) != 0)
-                return false;
-        return true;
-    };
-    if (m->skip_unchanged && w.current && rows_match()) return;
+    const bool compare = m->skip_unchanged && w.current;
+    if (!m->images->pack(window, pixels, stride, c, compare)) return;
     m->send_configure(window, w);
     m->changed();
-    m->images->put(window, m->gc, pixels, stride, c);
-    if (!m->skip_unchanged) return;
-    w.shown.resize(row_bytes * size_t(w.rect.h));
-    for (int32_t y = c.y; y < c.y + c.h; ++y)
-        std::memcpy(w.shown.data() + size_t(y) * row_bytes + size_t(c.x) * 3,
-                    pixels + ptrdiff_t(y) * stride + ptrdiff_t(c.x) * 3, bytes);
-    // A part of the window put makes it current only if the rest already was.
-    if (c.w == w.rect.w && c.h == w.rect.h) w.current = true;
+    m->images->put_packed(m->gc);
+    // Put whole, it is current; a part put makes it current only if the rest already was.
+    if (m->skip_unchanged && c.w == w.rect.w && c.h == w.rect.h) w.current = true;
 }
 
 void X11Desktop::destroy_window(WindowId window) {

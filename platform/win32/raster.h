@@ -135,6 +135,15 @@ inline __int128 floor_div(__int128 n, __int128 d) {
 }
 inline __int128 ceil_div(__int128 n, __int128 d) { return -floor_div(-n, d); }
 
+// Where the polygon edge from a to b crosses row y (a.y <= y < b.y or b.y <= y < a.y), rounded
+// up: the first pixel at or right of the crossing. A pixel is filled from a left edge's crossing
+// up to before a right edge's.
+inline bool edge_crossing(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t y, int64_t& x) {
+    if (ay == by || y < std::min(ay, by) || y >= std::max(ay, by)) return false;
+    x = ax + int64_t(ceil_div(__int128{bx - ax} * (y - ay), by - ay));
+    return true;
+}
+
 // The pixels of the line from (ax, ay) to (bx, by), both ends included, that lie within `area`:
 // one pixel per column (mostly horizontal lines) or per row, the nearer one to the exact line,
 // the lower coordinate on a tie.
@@ -321,5 +330,11 @@ private:
     std::vector<std::pair<int64_t, int64_t>> m_ends;  // squares at the lines' ends
     PathGap m_gap;
 };
+
+// Pie, Chord and Arc on a box one or two pixels thick (see raster_arc_thin.cpp), which trace
+// their curve along the middle rows only.
+enum class ArcFigure { Arc, Pie, Chord };
+void draw_thin_arc(Painter& p, ArcFigure figure, const Box& b, int32_t xs, int32_t ys, int32_t xe,
+                   int32_t ye);
 
 }  // namespace win32::detail

@@ -6,12 +6,8 @@
 // The brush fills the polygon so formed (pixel centres inside it, right and bottom edges left
 // out), then the pen draws the arc and the joining lines.
 //
-// A wide pen sweeps its nib along that arc and the pixel it leaves out at the end (boxes over
-// two pixels thick). On thinner boxes wide pens, and Pie and Chord, take their arc from rays that
-// leave the ellipse's true centre (between pixels when a side is even): an outline pixel is on
-// the arc when its direction from the centre pixel ((left + right) / 2, (top + bottom) / 2) lies
-// within the rays, both included, and the sides join the arc's last and first pixels. Equal rays
-// give the whole ellipse.
+// A wide pen sweeps its nib along that arc and the pixel it leaves out at the end. Boxes one or
+// two pixels thick have their own curve (raster_arc_thin.cpp).
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -33,7 +29,7 @@ i128 dot(Vec a, Vec b) { return i128{a.x} * b.x + i128{a.y} * b.y; }
 Vec nonzero(Vec v) { return v.x == 0 && v.y == 0 ? Vec{1, 0} : v; }
 constexpr Vec kAxis{1, 0};
 
-enum class Figure { Arc, Pie, Chord };
+using Figure = ArcFigure;
 
 class ArcShape {
 public:
@@ -41,61 +37,40 @@ public:
         : m_ellipse(b, b.right - b.left, b.bottom - b.top),
           m_centre{int64_t(floor_div(i128{b.left} + b.right, 2)),
                    int64_t(floor_div(i128{b.top} + b.bottom, 2))},
-          m_from(nonzero(ray(b, xs, ys))),
-          m_to(nonzero(ray(b, xe, ye))),
+          m_full(same_direction(nonzero(ray(b, xs, ys)), nonzero(ray(b, xe, ye)))),
           m_left_top{int64_t(floor_div(i128{b.left} + b.right - 1, 2)),
                      int64_t(floor_div(i128{b.top} + b.bottom - 1, 2))},
           m_pen_from(nonzero(Vec{xs - m_centre.x, ys - m_centre.y})),
-          m_pen_to(nonzero(Vec{xe - m_centre.x, ye - m_centre.y})) {
-        m_full = same_direction(m_from, m_to);
-        // In a box one or two pixels thick every pixel looks along an axis, and a 1-pixel pen's
-        // arc takes just the pixels between the rays by direction: one pixel thick, all of them;
-        // two thick, all but the end ray's cut.
-        m_pen_thin = std::min(b.right - b.left, b.bottom - b.top) <= 2;
-    }
-
-    // Readies first() and last().
-    void find_ends() {
-        m_first = find(m_from, true);
-        m_last = m_full ? m_first : find(m_to, false);
-    }
+          m_pen_to(nonzero(Vec{xe - m_centre.x, ye - m_centre.y})) {}
 
     // Readies on_pen_arc and the ends of a 1-pixel pen's arc.
     void find_pen_cut() {
-        const Box& b = m_ellipse.box();
-        const int64_t thickness = std::min(b.right - b.left, b.bottom - b.top);
         // An end ray along the positive axis cuts at the axis from below: at the list's last
         // pixel when that lies below the axis, else (round to the head) at no pixel of the arc.
         const bool end_on_axis = same_direction(m_pen_to, kAxis);
         auto at = [&](Vec p) { return place(p); };
-        if (thickness > 1) {
-            m_pen_cut = search(
-                m_pen_to, true, at,
-                [&](const Place& a) {
-                    return end_on_axis ? a.wrapped : !at_or_past(a, m_pen_to);
-                },
-                [&](const Place& a, const Place& best) { return listed_before(best, a); });
-        }
+        m_pen_cut = search(
+            m_pen_to, at,
+            [&](const Place& a) { return end_on_axis ? a.wrapped : !at_or_past(a, m_pen_to); },
+            [&](const Place& a, const Place& best) { return listed_before(best, a); });
         auto earlier = [&](const Place& a, const Place& best) { return listed_before(a, best); };
         m_pen_first = search(
-            m_pen_from, true, at, [&](const Place& a) { return at_or_past(a, m_pen_from); },
+            m_pen_from, at, [&](const Place& a) { return at_or_past(a, m_pen_from); },
             earlier);
         // With no pixel at or past the start ray the arc starts at the list's head.
         auto any = [](const Place&) { return true; };
-        if (!m_pen_first) m_pen_first = search(kAxis, true, at, any, earlier);
+        if (!m_pen_first) m_pen_first = search(kAxis, at, any, earlier);
         if (m_pen_cut) {
             m_cut_place = place(*m_pen_cut);
             m_cut_started = at_or_past(m_cut_place, m_pen_from);
         }
         m_pen_end = m_pen_cut;
-        if (!m_pen_end && end_on_axis) m_pen_end = search(kAxis, true, at, any, earlier);
+        if (!m_pen_end && end_on_axis) m_pen_end = search(kAxis, at, any, earlier);
     }
     // Where a 1-pixel pen's Pie and Chord sides meet the arc: its first pixel, and the one it
     // leaves out at its end.
     Vec pen_first() const { return m_pen_first.value_or(m_centre); }
     Vec pen_end() const { return m_pen_end.value_or(m_centre); }
-    // At most two pixels thick (where Pie and Chord keep the brush's arc for their pen).
-    bool thin() const { return m_pen_thin; }
     bool has_pen_end() const { return m_pen_end.has_value(); }
     // An arc of the one pixel p holds it twice: p ends an axis of the ellipse whose length is
     // odd (the middle column's top or bottom pixel of an odd width, the middle row's first or
@@ -115,8 +90,6 @@ public:
 
     const RoundedBox& ellipse() const { return m_ellipse; }
     Vec centre() const { return m_centre; }
-    Vec first() const { return m_first; }
-    Vec last() const { return m_last; }
     bool full() const { return m_full; }
 
     // Where a 1-pixel pen draws the arc. The outline pixels are listed counter-clockwise from
@@ -128,11 +101,8 @@ public:
     // ray's, leaving that one out as a line leaves out its end; when that pixel comes before the
     // start, the arc runs on to the end of the list and from its head to there. So rays with no
     // pixel between them give the whole outline but one pixel, and one pixel between gives none.
-    bool on_pen_arc(int64_t x, int64_t y) const { return on_pen_arc(Vec{x, y}, place(Vec{x, y})); }
+    bool on_pen_arc(int64_t x, int64_t y) const { return on_place(place(Vec{x, y})); }
 
-    bool on_arc(int64_t x, int64_t y) const {
-        return m_full || !before(m_from, m_to, offset(x, y));
-    }
     // The outline's step from pixel p to the next one counter-clockwise, q, is part of the arc.
     // The same for the polygon a 1-pixel pen's path outlines: its arc and the pixel it leaves
     // out at the end, where the sides begin.
@@ -142,16 +112,12 @@ public:
         auto at_end = [&](Vec v) { return v.x == end.x && v.y == end.y; };
         if (at_end(p)) return false;
         const Place a = place(p);
-        if (!on_pen_arc(p, a)) return false;
+        if (!on_place(a)) return false;
         if (at_end(q)) return true;
         const Place b = place(q);
-        if (!on_pen_arc(q, b)) return false;
+        if (!on_place(b)) return false;
         const bool a_turned = !at_or_past(a, m_pen_from), b_turned = !at_or_past(b, m_pen_from);
         return a_turned != b_turned ? b_turned : !listed_before(b, a);
-    }
-    bool step_on_arc(Vec p, Vec q) const {
-        if (!on_arc(p.x, p.y) || !on_arc(q.x, q.y)) return false;
-        return m_full || !before(m_from, offset(q.x, q.y), offset(p.x, p.y));
     }
 
 private:
@@ -160,7 +126,6 @@ private:
         return Vec{2 * int64_t{x} - (b.left + b.right - 1),
                    2 * int64_t{y} - (b.top + b.bottom - 1)};
     }
-    Vec offset(int64_t x, int64_t y) const { return Vec{x - m_centre.x, y - m_centre.y}; }
     static bool same_direction(Vec a, Vec b) { return turn(a, b) == 0 && dot(a, b) > 0; }
 
 
@@ -192,14 +157,8 @@ private:
         if (!same_direction(a.side, b.side)) return before(kAxis, a.side, b.side);
         return before(kAxis, a.exact, b.exact);
     }
-    bool on_pen_arc(Vec p, const Place& a) const {
+    bool on_place(const Place& a) const {
         const bool started = at_or_past(a, m_pen_from);
-        if (m_pen_thin) {
-            const bool ended = at_or_past(a, m_pen_to);
-            if (m_pen_cut && p.x == m_pen_cut->x && p.y == m_pen_cut->y) return false;
-            if (same_direction(m_pen_from, m_pen_to)) return true;
-            return before(kAxis, m_pen_from, m_pen_to) ? started && !ended : started || !ended;
-        }
         const bool before_cut = m_pen_cut && listed_before(a, m_cut_place);
         if (m_pen_cut && m_cut_started) return started && before_cut;
         return started || before_cut;
@@ -218,27 +177,13 @@ private:
         return ha != hb ? ha < hb : turn(a, b) > 0;
     }
 
-    // The outline pixel nearest the ray `dir` counter-clockwise from it (first) or clockwise
-    // from it on the arc (last).
-    Vec find(Vec dir, bool first) const {
-        auto at = [&](Vec p) { return offset(p.x, p.y); };
-        const auto best = search(
-            dir, false, at, [&](Vec v) { return first || m_full || !before(m_from, m_to, v); },
-            [&](Vec v, Vec best) {
-                return first ? before(m_from, v, best) : before(m_from, best, v);
-            });
-        // With no outline pixel between the rays the arc ends where it starts.
-        return best.value_or(m_first);
-    }
-
     // The eligible outline pixel near where the ray `dir` from the centre pixel meets the
     // outline whose key `better` prefers to every other's. The outline runs within a pixel of
     // the true curve, so the candidates are a few rows around where the ray meets the curve,
-    // plus the rows of the axes' ends for the thinnest ellipses. `sides` measures the crossing
-    // from the middle pixel on each side, and looks a pixel further each way.
+    // plus the rows of the axes' ends for the thinnest ellipses. The crossing is measured from
+    // the middle pixel on each side, and a pixel further each way is looked at.
     template <class Key, class Eligible, class Better>
-    std::optional<Vec> search(Vec dir, bool sides, Key key, Eligible eligible,
-                              Better better) const {
+    std::optional<Vec> search(Vec dir, Key key, Eligible eligible, Better better) const {
         const Box& b = m_ellipse.box();
         std::vector<int64_t> rows = {b.top,          b.top + 1,  b.bottom - 2,  b.bottom - 1,
                                      m_centre.y - 1, m_centre.y, m_centre.y + 1};
@@ -279,49 +224,36 @@ private:
                 consider(r.to, y);
                 for (int64_t k = -1; k <= 1; ++k) consider(clamped(m_centre.x + k), y);
                 if (dir.y == 0) continue;
-                // Where the ray crosses the row.
-                // Measured from the middle pixel on each side with `sides`.
-                const int64_t oy = sides && y < m_centre.y ? m_left_top.y : m_centre.y;
+                // Where the ray crosses the row, from the middle pixel on each side.
+                const int64_t oy = y < m_centre.y ? m_left_top.y : m_centre.y;
                 auto cross = [&](int64_t ox) {
                     return ox + int64_t(std::clamp<i128>(floor_div(i128{dir.x} * (y - oy), dir.y),
                                                          r.from - ox, r.to - ox));
                 };
                 int64_t x = cross(m_centre.x);
-                if (sides && x < m_centre.x) x = cross(m_left_top.x);
-                for (int64_t k = sides ? -1 : 0; k <= (sides ? 2 : 1); ++k) {
-                    consider(clamped(x + k), y);
-                }
+                if (x < m_centre.x) x = cross(m_left_top.x);
+                for (int64_t k = -1; k <= 2; ++k) consider(clamped(x + k), y);
             }
         }
         return best;
     }
 
     RoundedBox m_ellipse;
-    Vec m_centre, m_from, m_to, m_first, m_last;
-    bool m_full = false;
+    Vec m_centre;
+    bool m_full = false;  // the rays from the true centre point the same way: the whole ellipse
     Vec m_left_top;  // the middle pixel left of and above the true centre: m_centre when odd
     Vec m_pen_from, m_pen_to;
-    bool m_pen_thin = false;
     std::optional<Vec> m_pen_cut;  // the last pixel before the end ray's cut, if any
     std::optional<Vec> m_pen_first, m_pen_end;
     Place m_cut_place{};
     bool m_cut_started = false;  // the cut lies at or past the start ray: the arc runs no turn
 };
 
-// Where the polygon edge from a to b crosses row y (a.y <= y < b.y or b.y <= y < a.y), rounded
-// up: the first pixel at or right of the crossing.
-bool crossing(Vec a, Vec b, int64_t y, int64_t& x) {
-    if (a.y == b.y || y < std::min(a.y, b.y) || y >= std::max(a.y, b.y)) return false;
-    x = a.x + int64_t(ceil_div(i128{b.x - a.x} * (y - a.y), b.y - a.y));
-    return true;
-}
-
-// `pen_arc`: the polygon of a 1-pixel pen's path rather than of the brush's arc.
-void fill(Painter& p, const ArcShape& s, Figure figure, bool pen_arc) {
+// The polygon of a 1-pixel pen's path.
+void fill(Painter& p, const ArcShape& s, Figure figure) {
     const RoundedBox& e = s.ellipse();
     const Box& b = e.box();
-    const Vec first = pen_arc ? s.pen_first() : s.first();
-    const Vec last = pen_arc ? s.pen_end() : s.last();
+    const Vec first = s.pen_first(), last = s.pen_end();
     // Straight edges of the polygon; with the whole ellipse they cancel out.
     std::pair<Vec, Vec> edges[2];
     size_t edge_count = 0;
@@ -347,15 +279,13 @@ void fill(Painter& p, const ArcShape& s, Figure figure, bool pen_arc) {
             const Vec left_q{std::max(below.from, here.from - 1), y + 1};
             const Vec right_p{std::min(below.to, here.to + 1), y + 1};
             const Vec right_q{std::min(here.to, below.to + 1), y};
-            auto step = [&](Vec a, Vec b) {
-                return pen_arc ? s.step_on_pen_arc(a, b) : s.step_on_arc(a, b);
-            };
-            if (step(left_p, left_q)) xs[n++] = left_p.x;
-            if (step(right_p, right_q)) xs[n++] = right_q.x;
+            if (s.step_on_pen_arc(left_p, left_q)) xs[n++] = left_p.x;
+            if (s.step_on_pen_arc(right_p, right_q)) xs[n++] = right_q.x;
         }
         for (size_t i = 0; i < edge_count; ++i) {
+            const auto [a, c] = edges[i];
             int64_t x;
-            if (crossing(edges[i].first, edges[i].second, y, x)) xs[n++] = x;
+            if (edge_crossing(a.x, a.y, c.x, c.y, y, x)) xs[n++] = x;
         }
         // At most four crossings: sort them in place.
         for (size_t i = 1; i < n; ++i) {
@@ -366,9 +296,9 @@ void fill(Painter& p, const ArcShape& s, Figure figure, bool pen_arc) {
 }
 
 // The pen's 1-pixel path within `area`: the arc handed to `plot` one run at a time, the
-// straight sides to `line` as their two ends. `thin` picks the arc of a 1-pixel pen.
+// straight sides to `line` as their two ends.
 template <class Plot, class Line>
-void path(const ArcShape& s, Figure figure, bool thin, const Box& area, Plot plot, Line line) {
+void path(const ArcShape& s, Figure figure, const Box& area, Plot plot, Line line) {
     const RoundedBox& e = s.ellipse();
     const int64_t top = std::max(e.box().top, area.top);
     const int64_t bottom = std::min(e.box().bottom, area.bottom);
@@ -378,16 +308,16 @@ void path(const ArcShape& s, Figure figure, bool thin, const Box& area, Plot plo
         for (const Run& r : runs) {
             const int64_t from = std::max(r.from, area.left), to = std::min(r.to, area.right - 1);
             for (int64_t x = from; x <= to; ++x) {
-                if (thin ? s.on_pen_arc(x, y) : s.on_arc(x, y)) plot(y, Run{x, x});
+                if (s.on_pen_arc(x, y)) plot(y, Run{x, x});
             }
         }
     }
-    const Vec first = thin ? s.pen_first() : s.first(), last = thin ? s.pen_end() : s.last();
+    const Vec first = s.pen_first(), last = s.pen_end();
     if (figure == Figure::Pie) {
         if (!s.full()) line(last, s.centre());
         line(s.centre(), first);
     } else if (figure == Figure::Chord && !s.full() &&
-               (!thin || last.x != first.x || last.y != first.y)) {
+               (last.x != first.x || last.y != first.y)) {
         // A 1-pixel pen's arc of one pixel, which is its own end, is no path: nothing closes it.
         line(last, first);
     }
@@ -400,20 +330,18 @@ BOOL draw(HDC hdc, Figure figure, int32_t left, int32_t top, int32_t right, int3
     const Box b = normalised_box(left, top, right, bottom);
     if (b.empty()) return TRUE;
     if (figure != Figure::Arc && closed_figure_vanishes(b, p.pen_width())) return TRUE;
-    ArcShape s(b, xs, ys, xe, ye);
-    // The pen's path, and the polygon it outlines, follow a 1-pixel pen's arc; Pie and Chord,
-    // and wide pens, keep the brush's on boxes two pixels thick or less.
-    const bool pen_arc = !s.thin() || (figure == Figure::Arc && p.pen_width() <= 1);
-    if (pen_arc) {
-        s.find_pen_cut();
-    } else {
-        s.find_ends();
+    if (std::min(b.right - b.left, b.bottom - b.top) <= 2) {
+        draw_thin_arc(p, figure, b, xs, ys, xe, ye);
+        return TRUE;
     }
-    if (figure != Figure::Arc) fill(p, s, figure, pen_arc);
+    ArcShape s(b, xs, ys, xe, ye);
+    // The pen's path, and the polygon it outlines, follow a 1-pixel pen's arc.
+    s.find_pen_cut();
+    if (figure != Figure::Arc) fill(p, s, figure);
     if (!p.has_pen()) return TRUE;
     if (p.pen_width() == 1) {
         const Box target{0, 0, p.width(), p.height()};
-        path(s, figure, pen_arc, target, [&](int64_t y, Run r) { p.pen_run(y, r); },
+        path(s, figure, target, [&](int64_t y, Run r) { p.pen_run(y, r); },
              [&](Vec a, Vec b) {
                  line_pixels(a.x, a.y, b.x, b.y, target,
                              [&](int64_t x, int64_t y) { p.pen_pixel(x, y); });
@@ -426,11 +354,11 @@ BOOL draw(HDC hdc, Figure figure, int32_t left, int32_t top, int32_t right, int3
     // draws its nib. When the path runs the long way round, from its first pixel to an end just
     // clockwise of it, no step joins the two unless Chord's side does.
     WidePath wide(p, p.pen_width());
-    path(s, figure, pen_arc, wide.area(), [&](int64_t y, Run r) { wide.add(y, r); },
+    path(s, figure, wide.area(), [&](int64_t y, Run r) { wide.add(y, r); },
          [&](Vec a, Vec b) { wide.add_line(a.x, a.y, b.x, b.y); });
     const Vec first = s.pen_first(), end = s.pen_end();
     const bool one_pixel = first.x == end.x && first.y == end.y;
-    if (pen_arc && s.has_pen_end() && (!one_pixel || s.holds_twice(end))) {
+    if (s.has_pen_end() && (!one_pixel || s.holds_twice(end))) {
         wide.add(end.y, Run{end.x, end.x});
         const Vec c = s.centre();
         if (figure != Figure::Chord &&

@@ -32,6 +32,10 @@ const Box kBoxes[] = {
     {kMin, kMin, 20, 20},
     {10, 10, kMax, kMax},
     {-3, -3, 4, 4},
+    {kMin, 5, kMax, 6},  // one and two pixels thick: the curve's middle rows only
+    {kMax, 9, kMin, 7},
+    {3, kMin, 4, kMax},
+    {5, kMax, 3, kMin},
 };
 
 const int32_t kPoints[][2] = {{kMin, kMin}, {kMax, 0}, {0, 0}, {-1, -1}, {kMax, kMin}, {5, kMax}};

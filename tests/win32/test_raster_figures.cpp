@@ -542,3 +542,53 @@ TEST(RasterFigures, SwappedArcsMissOnlyThePixelsCutAtTheRays) {
 }
 
 }  // namespace
+
+// On a box one or two pixels thick Arc, Pie and Chord trace only the curve's middle rows, and
+// every step of the path onto the same pixel paints nothing: a box two or less wide paints on its
+// middle rows alone (none on one of odd height and width 1), and the brush only fills a box two
+// pixels high, on its top row. A whole Arc on a box one pixel high, which lists each pixel twice
+// (once each way), misses at most the one its cut falls beside.
+TEST(RasterFigures, ThinBoxArcsKeepToTheMiddleRows) {
+    enum class Kind { Arc, Pie, Chord };
+    win32::testing::SeededRange next(4242);
+    for (int i = 0; i < 600; ++i) {
+        const bool narrow = i % 2 == 0;
+        const int32_t l = next(0, 20), t = next(0, 20);
+        const int32_t w = narrow ? next(1, 2) : next(1, 25), h = narrow ? next(1, 25) : next(1, 2);
+        const int32_t xs = next(-40, 80), ys = next(-40, 80);
+        const int32_t xe = next(-40, 80), ye = next(-40, 80);
+        const auto kind = Kind(i % 3);
+        SCOPED_TRACE(std::to_string(int(kind)) + ": " + std::to_string(l) + "," +
+                     std::to_string(t) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                     " rays " + std::to_string(xs) + "," + std::to_string(ys) + " " +
+                     std::to_string(xe) + "," + std::to_string(ye));
+        Canvas c(48, 48);
+        c.pen(1);
+        c.brush(BS_SOLID);
+        const int32_t r = l + w, b = t + h;
+        switch (kind) {
+            case Kind::Arc: Arc(c.dc, l, t, r, b, xs, ys, xe, ye); break;
+            case Kind::Pie: Pie(c.dc, l, t, r, b, xs, ys, xe, ye); break;
+            case Kind::Chord: Chord(c.dc, l, t, r, b, xs, ys, xe, ye); break;
+        }
+        const Pixels pen = c.with(kPen), fill = c.with(kFill);
+        for (auto [x, y] : pen) {
+            EXPECT_TRUE(x >= l && x < r && y >= t && y < b) << x << "," << y;
+            if (narrow) {
+                EXPECT_TRUE(y == (t + b - 1) / 2 || y == (t + b) / 2) << x << "," << y;
+            }
+        }
+        if (narrow && w == 1 && h % 2 == 1) {
+            EXPECT_TRUE(pen.empty());
+        }
+        for (auto [x, y] : fill) {
+            EXPECT_TRUE(h == 2 && y == t && x >= l && x < r) << x << "," << y;
+        }
+        if (h == 1 && kind == Kind::Arc) {
+            Canvas whole(48, 48);
+            whole.pen(1);
+            Arc(whole.dc, l, t, r, b, xs, ys, xs, ys);
+            EXPECT_GE(whole.with(kPen).size() + 1, size_t(w));
+        }
+    }
+}

@@ -18,12 +18,13 @@ using win32::testing::Pixels;
 // A whole Arc (start = end) is the ellipse's outline but for the pixel the rays cut: a wide pen
 // keeps that pixel, so it paints what Ellipse does (though the two widen their paths by
 // different means: pixel by pixel, and row by row from the figure's spans), except that no
-// diagonal step joins the path's two ends. What it leaves out lies by the cut.
+// diagonal step joins the path's two ends. What it leaves out lies by the cut. Boxes one or two
+// pixels thick are left out: there Ellipse is a Rectangle and the arc keeps to the middle rows.
 TEST(RasterFigures, WideWholeArcPaintsWhatEllipseDoesButBetweenItsEnds) {
     win32::testing::SeededRange next(12345);
     for (int i = 0; i < 300; ++i) {
         const int32_t l = next(-20, 60), t = next(-20, 60);
-        const int32_t r = l + next(1, 50), b = t + next(1, 50), w = next(2, 30);
+        const int32_t r = l + next(3, 50), b = t + next(3, 50), w = next(2, 30);
         SCOPED_TRACE(std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," +
                      std::to_string(b) + " at width " + std::to_string(w));
         Canvas ellipse(64, 64), arc(64, 64);

@@ -72,11 +72,12 @@ public:
     Vec pen_first() const { return m_pen_first.value_or(m_centre); }
     Vec pen_end() const { return m_pen_end.value_or(m_centre); }
     bool has_pen_end() const { return m_pen_end.has_value(); }
-    // An arc of the one pixel p holds it twice: p ends an axis of the ellipse whose length is
-    // odd (the middle column's top or bottom pixel of an odd width, the middle row's first or
-    // last pixel of an odd height), where the two quarters of the curve that meet each list it.
-    // The copies at the right end are the list's last and first entries, which a ray along the
-    // positive axis parts.
+    // An arc of the one outline pixel p holds it twice: p ends an axis of the ellipse whose
+    // length is odd, where the two quarters of the curve that meet each list it. Those are the
+    // middle column's outline pixels of an odd width, its top and bottom (short of the box's
+    // edges where a thin ellipse's trace stops early), and the middle row's first and last pixels
+    // of an odd height. The copies at the right end are the list's last and first entries, which
+    // a ray along the positive axis parts.
     bool holds_twice(Vec p) const {
         const Box& b = m_ellipse.box();
         const bool odd_width = (b.right - b.left) % 2 != 0;
@@ -84,7 +85,7 @@ public:
         if (odd_height && p.y == m_centre.y && p.x == b.right - 1) {
             return !same_direction(m_pen_from, kAxis) && !same_direction(m_pen_to, kAxis);
         }
-        return (odd_width && p.x == m_centre.x && (p.y == b.top || p.y == b.bottom - 1)) ||
+        return (odd_width && p.x == m_centre.x) ||
                (odd_height && p.y == m_centre.y && p.x == b.left);
     }
 

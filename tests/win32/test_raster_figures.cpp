@@ -298,8 +298,9 @@ TEST(RasterFigures, WideArcOfOnePixelDrawsOnlyAtAnOddAxisEnd) {
     struct Box {
         int32_t l, t, r, b;
     };
+    // The last box's trace stops short of its tips: its middle column ends at rows 4 and 19.
     for (const Box& f : {Box{2, 2, 33, 33}, Box{2, 2, 32, 32}, Box{2, 10, 40, 19},
-                         Box{10, 2, 17, 40}}) {
+                         Box{10, 2, 17, 40}, Box{10, 2, 13, 22}}) {
         Canvas outline(44, 44), nib(5, 5);
         outline.pen(1);
         outline.brush(BS_NULL);
@@ -327,8 +328,9 @@ TEST(RasterFigures, WideArcOfOnePixelDrawsOnlyAtAnOddAxisEnd) {
             ASSERT_TRUE(Arc(wide.dc, f.l, f.t, f.r, f.b, xs, ys, xe, ye));
             // Rays from the centre pixel: on an even side a pixel may not be alone between them.
             if (!thin.with(kPen).empty()) continue;
-            const bool axis_end = (odd_w && x == cx && (y == f.t || y == f.b - 1)) ||
-                                  (odd_h && y == cy && (x == f.l || x == f.r - 1));
+            // The middle column's outline pixels are its two ends.
+            const bool axis_end =
+                (odd_w && x == cx) || (odd_h && y == cy && (x == f.l || x == f.r - 1));
             Pixels want;
             if (axis_end) {
                 for (auto [i, j] : nib.with(kPen)) want.insert({x - 2 + i, y - 2 + j});

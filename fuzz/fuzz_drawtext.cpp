@@ -100,7 +100,9 @@ private:
 
     void draw_text() {
         const std::string text = m_in.bytes(80);
-        const UINT flags = m_in.u32();
+        const UINT asked_flags = m_in.u32();
+        // With DT_TABSTOP bits 8-15 are the tab size, not flags (DT_CALCRECT, DT_NOCLIP, ...).
+        const UINT flags = asked_flags & DT_TABSTOP ? asked_flags & ~0xFF00u : asked_flags;
         RECT r = rect();
         const uint8_t how = m_in.byte();
         // Room for four more characters and a NUL, exactly: DT_MODIFYSTRING may use all of it.
@@ -114,7 +116,7 @@ private:
         const fuzz::Snapshot snapshot(pixels());
         const size_t objects = win32::live_object_count();
 
-        DrawTextA(m_dc, buffer.data(), count, how & 0x80 ? nullptr : &r, flags);
+        DrawTextA(m_dc, buffer.data(), count, how & 0x80 ? nullptr : &r, asked_flags);
 
         expect(win32::live_object_count() == objects, "DrawTextA left objects behind");
         snapshot.check_padding("DrawTextA");

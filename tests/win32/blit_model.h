@@ -103,23 +103,24 @@ inline OnBitmap on_bitmap(int64_t w, int64_t sx, int64_t sw, int64_t size) {
     if ((w < 0) != (sw < 0) && o.v0 < o.v1) {
         const int64_t cut_end = S - o.v1;
         const int64_t cut_start = sw < 0 && sx == size && cut_end == 0 ? 0 : o.v0;
-        using Wide = __int128;
-        o.shift = int64_t((Wide(cut_end) * D + S - 1) / S - Wide(cut_start) * D / S);
+        // Both cuts are at most S and D at most 2^31: the products fit in 64 bits.
+        o.shift = (cut_end * D + S - 1) / S - cut_start * D / S;
     }
     return o;
 }
 
 inline bool draws(const OnBitmap& o, int64_t l, int64_t S, int64_t D) {
-    if (o.v0 >= o.v1) return false;
-    using Wide = __int128;
+    // No position outside [0, D) holds a source centre; inside it the products below stay
+    // within 2^63.
+    if (o.v0 >= o.v1 || l < 0 || l >= D) return false;
     if (S <= D) {
-        const Wide centre = Wide(2 * l + 1) * S;  // in units of 1 / 2D source pixels
-        return Wide(2) * D * o.v0 < centre && centre <= Wide(2) * D * o.v1;
+        const uint64_t centre = uint64_t(2 * l + 1) * S;  // in units of 1 / 2D source pixels
+        return 2 * uint64_t(D) * o.v0 < centre && centre <= 2 * uint64_t(D) * o.v1;
     }
     // The source pixels whose centres l holds: u with 2Sl < (2u+1)D <= 2S(l+1).
     auto first_after = [&](int64_t k) {  // the least u whose centre lies past k positions
-        const Wide twice = Wide(2) * S * k / D;  // floor(2Sk / D)
-        return int64_t((twice + 1) / 2);
+        const int64_t twice = 2 * S * k / D;  // floor(2Sk / D)
+        return (twice + 1) / 2;
     };
     return std::max(first_after(l), o.v0) < std::min(first_after(l + 1), o.v1);
 }

@@ -338,12 +338,13 @@ TEST(RasterFigures, WideArcOfOnePixelDrawsOnlyAtAnOddAxisEnd) {
             EXPECT_EQ(wide.with(kPen), want);
         }
         if (!odd_h) continue;
-        const int32_t far = 10000, y = cy - (f.b - f.t);  // a ray just above the positive axis
+        const int32_t distant = 10000, y = cy - (f.b - f.t);  // a ray just above the positive axis
         for (const bool axis_first : {true, false}) {
             Canvas parted(44, 44);
             parted.pen(5);
-            ASSERT_TRUE(axis_first ? Arc(parted.dc, f.l, f.t, f.r, f.b, far, cy, far, y)
-                                   : Arc(parted.dc, f.l, f.t, f.r, f.b, far, 2 * cy - y, far, cy));
+            ASSERT_TRUE(axis_first
+                            ? Arc(parted.dc, f.l, f.t, f.r, f.b, distant, cy, distant, y)
+                            : Arc(parted.dc, f.l, f.t, f.r, f.b, distant, 2 * cy - y, distant, cy));
             EXPECT_TRUE(parted.with(kPen).empty()) << axis_first;
         }
     }

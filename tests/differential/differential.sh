@@ -7,9 +7,9 @@
 # "N passed, M failed". Everything lands in WORKDIR.
 # Without KNOWN it fails if any case differs. KNOWN names the file listing the cases known to
 # differ still: then it fails if any other case differs (a regression) or a listed one matches
-# (take it off the list); MAGNIFIER_UPDATE_KNOWN=1 rewrites the list from this run. Cases the
-# replay calls unsettled (the system paints part of them from stale memory, so they match or not
-# from one recording to the next) count as they come out, but stay off the list.
+# (take it off the list); MAGNIFIER_UPDATE_KNOWN=1 rewrites the list from this run. In cases the
+# replay calls unsettled the pictures are compared outside the rows the system may paint from
+# stale memory.
 set -euo pipefail
 [ $# -ge 6 ] || { echo "usage: $0 GENERATOR REPLAY WINDOWS_BUILD WORKDIR FIGURES TEXTS [SEED]" >&2; exit 2; }
 generator=$(realpath "$1") replay=$(realpath "$2") windows=$(realpath "$3") work=$4
@@ -77,20 +77,18 @@ awk -v results=replay.out '
   }
 ' cases.txt
 
-{ grep '^unsettled ' replay.out || true; } | cut -d' ' -f2 | tr -d : |
-  LC_ALL=C sort >unsettled.names
-unsettled=$(grep -c . unsettled.names || true)
-[ "$unsettled" -eq 0 ] || echo "$unsettled cases unsettled (painted partly from stale memory)"
+unsettled=$(grep -c '^unsettled ' replay.out || true)
+[ "$unsettled" -eq 0 ] ||
+  echo "$unsettled cases unsettled (rows the system may paint from stale memory not compared)"
 all=$(grep -c . cases.txt)
 failed=$(grep -c . differing.out || true)
 echo "$((all - failed)) passed, $failed failed"
 [ -n "$known" ] || [ "$failed" -eq 0 ]
 [ -n "$known" ] || exit 0
-cut -d: -f1 differing.out | LC_ALL=C sort | LC_ALL=C comm -23 - unsettled.names >differing.names
+cut -d: -f1 differing.out | LC_ALL=C sort >differing.names
 [ "${MAGNIFIER_UPDATE_KNOWN:-}" = 1 ] && cp differing.names "$known"
 new=$(LC_ALL=C comm -13 "$known" differing.names | tr '\n' ' ')
-fixed=$(LC_ALL=C comm -23 "$known" differing.names | LC_ALL=C comm -23 - unsettled.names |
-  tr '\n' ' ')
+fixed=$(LC_ALL=C comm -23 "$known" differing.names | tr '\n' ' ')
 [ -z "$new" ] || echo "differ, and are not known to: $new"
 [ -z "$fixed" ] || echo "match now (take them off $known): $fixed"
 [ -z "$new$fixed" ]

@@ -64,12 +64,19 @@ enum class Curve { None, Box, Corners };
 void note_curve(Context& c, Curve curve, int32_t l, int32_t t, int32_t r, int32_t b,
                 int32_t cw = 0, int32_t ch = 0) {
     if (curve == Curve::None) return;
-    int64_t w = std::abs(int64_t{r} - l), h = std::abs(int64_t{b} - t);
+    const int64_t box_w = std::abs(int64_t{r} - l), box_h = std::abs(int64_t{b} - t);
+    int64_t w = box_w, h = box_h;
     if (curve == Curve::Corners) {
         w = std::min(w, std::abs(int64_t{cw}));
         h = std::min(h, std::abs(int64_t{ch}));
     }
-    if (system::curve_leaves_rows_to_chance(w, h)) c.left_to_chance = true;
+    const int64_t rows = system::rows_left_to_chance(w, h);
+    const int64_t top = std::min(t, b), bottom = top + box_h;
+    for (int64_t k = 0; k < rows; ++k) {
+        for (const int64_t y : {top + k, bottom - 1 - k}) {
+            if (y >= 0 && y < c.height) c.rows_left_to_chance.insert(int32_t(y));
+        }
+    }
 }
 
 // Rectangle, Ellipse, RoundRect, Pie, Chord, Arc and InvertRect: NAME then its numbers.

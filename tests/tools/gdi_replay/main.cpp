@@ -7,6 +7,7 @@
 //             reproduces a recording of the same GDI byte for byte.
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ bool padding_intact(const Context& c, int32_t& row) {
     return true;
 }
 
-Outcome compare(const std::string& name, const Picture& got, const Picture& want) {
+// Compares the pictures outside the rows `skipped`.
+Outcome compare(const std::string& name, const Picture& got, const Picture& want,
+                const std::set<int32_t>& skipped = {}) {
     if (got.width != want.width || got.height != want.height) {
         std::printf("%s: differs in size: got %dx%d want %dx%d\n", name.c_str(), got.width,
                     got.height, want.width, want.height);
@@ -59,8 +62,9 @@ Outcome compare(const std::string& name, const Picture& got, const Picture& want
     for (int32_t y = 0; y < got.height; ++y) {
         for (int32_t x = 0; x < got.width; ++x) {
             const size_t i = (size_t(y) * got.width + x) * 3;
-            const bool same = got.rgb[i] == want.rgb[i] && got.rgb[i + 1] == want.rgb[i + 1] &&
-                              got.rgb[i + 2] == want.rgb[i + 2];
+            const bool same = skipped.count(y) != 0 ||
+                              (got.rgb[i] == want.rgb[i] && got.rgb[i + 1] == want.rgb[i + 1] &&
+                               got.rgb[i + 2] == want.rgb[i + 2]);
             for (int k = 0; k < 3; ++k) diff.rgb[i + k] = same ? uint8_t(want.rgb[i + k] / 4) : 0;
             if (same) continue;
             diff.rgb[i] = 255;  // differing pixels in bright magenta on a dimmed picture
@@ -168,9 +172,10 @@ Outcome replay_case(const Case& c, const std::string& line, const std::string& d
         return Outcome::Failed;
     }
     // Printed apart from the result, which stays one line of its own form.
-    if (ctx.left_to_chance) {
-        std::printf("unsettled %s: the system fills rows of a curve it never traced from stale "
-                    "memory\n", c.name.c_str());
+    if (!ctx.rows_left_to_chance.empty()) {
+        std::printf("unsettled %s: %zu rows not compared, where the system may fill a curve it "
+                    "never traced from stale memory\n",
+                    c.name.c_str(), ctx.rows_left_to_chance.size());
     }
     int32_t row = 0;
     if (!padding_intact(ctx, row)) {
@@ -187,7 +192,7 @@ Outcome replay_case(const Case& c, const std::string& line, const std::string& d
                     ctx.pixels_not_compared.c_str());
         return Outcome::NotCompared;
     }
-    const Outcome o = compare(c.name, picture_of(ctx), want);
+    const Outcome o = compare(c.name, picture_of(ctx), want, ctx.rows_left_to_chance);
     if (o != Outcome::Passed) return o;
     if (!ctx.problems.empty()) {
         std::printf("%s: differs in log: %s (%zu mismatches)\n", c.name.c_str(),

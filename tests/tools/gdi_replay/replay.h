@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -88,8 +89,9 @@ public:
     // Set once text under TA_UPDATECP has moved the current position by its extent, which differs
     // between fonts; cleared by the next MoveToEx.
     bool position_from_font = false;
-    // Set by a figure whose curve the system traces short of its tips (see system.h).
-    bool left_to_chance = false;
+    // The target's rows where a figure's curve the system traces short of its tips may have
+    // been filled from stale memory (see system.h): the pictures are not compared there.
+    std::set<int32_t> rows_left_to_chance;
 
 private:
     const std::string* next_logged(const std::string& key);

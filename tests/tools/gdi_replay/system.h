@@ -20,9 +20,10 @@ std::string logfont_line(HDC dc);
 std::string char_widths(HDC dc, const std::string& chars);
 // Makes the faces of a TrueType file available to this process; returns how many (0: failed).
 int add_private_font(const std::string& path);
-// Whether the system's trace of the curve of a w x h ellipse (a figure's, or a RoundRect's
-// corner) stops short of its tips. The system fills the rows it never reached from whatever its
-// buffer held before, which depends on the process's history: what a replay gets there is luck.
-bool curve_leaves_rows_to_chance(int64_t w, int64_t h);
+// How many rows at each end of a w x h ellipse (a figure's, or a RoundRect's corner) the
+// system's trace of its curve never reaches, stopping short of its tips. The system fills those
+// rows from whatever its buffer held before, across the whole target at times, which depends on
+// the process's history: what a replay gets there is luck.
+int64_t rows_left_to_chance(int64_t w, int64_t h);
 
 }  // namespace replay::system

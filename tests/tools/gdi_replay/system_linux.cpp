@@ -25,11 +25,16 @@ std::string char_widths(HDC, const std::string&) { record_only("charwidths"); }
 // there.
 int add_private_font(const std::string& path) { return std::ifstream(path) ? 1 : 0; }
 
-// The trace reaches rows from the middle outwards, so it misses some only if it misses the tip.
-bool curve_leaves_rows_to_chance(int64_t w, int64_t h) {
-    if (w < 3 || h < 3) return false;
-    return win32::detail::ellipse_extent(uint64_t(w - 1), uint64_t(h - 1), uint64_t(h - 1)) ==
-           win32::detail::kNoRow;
+// The trace reaches rows from the middle outwards: the rows it misses are the outermost ones.
+int64_t rows_left_to_chance(int64_t w, int64_t h) {
+    if (w < 3 || h < 3) return 0;
+    const uint64_t p = uint64_t(w - 1), q = uint64_t(h - 1);
+    int64_t rows = 0;
+    while (2 * rows < h && win32::detail::ellipse_extent(p, q, q - 2 * uint64_t(rows)) ==
+                               win32::detail::kNoRow) {
+        ++rows;
+    }
+    return rows;
 }
 
 }  // namespace replay::system

@@ -56,6 +56,6 @@ int add_private_font(const std::string& path) {
 }
 
 // A recording is what the system drew, whatever that was.
-bool curve_leaves_rows_to_chance(int64_t, int64_t) { return false; }
+int64_t rows_left_to_chance(int64_t, int64_t) { return 0; }
 
 }  // namespace replay::system

@@ -2,8 +2,8 @@
 // language (cases.txt's header describes it), case i made from seed SEED + i alone, so any case
 // can be made again from the seed in its name. Figure cases cover what the drawing calls can be
 // given: every figure kind, pens of any width, every brush and hatch in both background modes,
-// boxes in any order, degenerate or off the surface, odd surface sizes, blits of any extents and
-// the gradient bands. Text cases load one TrueType file on both sides and ask for layout values,
+// boxes in any order, degenerate or off the surface, odd surface sizes, bottom-up and top-down
+// targets, blits of any extents and the gradient bands. Text cases load one TrueType file on both sides and ask for layout values,
 // with every DrawTextA flag and texts of tabs, prefixes anywhere and bytes of any value.
 // case-generator shrink < LINE: writes the cases one step smaller than LINE (see minimise.sh).
 #include <algorithm>
@@ -139,6 +139,9 @@ std::string figure_case(uint64_t seed) {
     std::snprintf(head, sizeof head, "fig_%llu %lld %lld 0x%02X", (unsigned long long)seed,
                   (long long)w, (long long)h, unsigned(r.in(0, 255)));
     std::string s = head;
+    // A fifth of the targets are bottom-up. The choice has a sequence of its own, so the rest
+    // of the case is what the seed gave before there was a choice.
+    if (Random(~seed).chance(20)) s += " bottomup";
     const int64_t draws = r.chance(65) ? 1 : r.in(2, 4);
     for (int64_t i = 0; i < draws; ++i) {
         const int k = int(r.in(0, 19));

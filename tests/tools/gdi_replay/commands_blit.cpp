@@ -30,7 +30,7 @@ Map derive_map(const Context& c, int32_t dx, int32_t dy, int32_t dw, int32_t dh)
     m.rows.assign(size_t(dh), -1);
     auto pixel = [&](int32_t x, int32_t y) -> const uint8_t* {
         if (x < 0 || y < 0 || x >= c.width || y >= c.height) return nullptr;
-        const uint8_t* p = c.bits + ptrdiff_t{y} * c.row_bytes + ptrdiff_t{x} * 3;
+        const uint8_t* p = c.row(y) + ptrdiff_t{x} * 3;
         return p[0] == 0x99 ? p : nullptr;
     };
     for (int32_t j = 0; j < dh; ++j) {
@@ -131,7 +131,7 @@ void fill(Context& c, const Args& a) {
     const COLORREF col = COLORREF(int_arg(a, 4));
     for (int32_t y = std::max(y0, 0); y <= std::min(y1, c.height - 1); ++y) {
         for (int32_t x = std::max(x0, 0); x <= std::min(x1, c.width - 1); ++x) {
-            uint8_t* p = c.bits + ptrdiff_t{y} * c.row_bytes + ptrdiff_t{x} * 3;
+            uint8_t* p = c.row(y) + ptrdiff_t{x} * 3;
             p[0] = GetBValue(col);
             p[1] = GetGValue(col);
             p[2] = GetRValue(col);

@@ -8,11 +8,11 @@
 namespace replay {
 namespace {
 
-HBITMAP make_dib(int32_t w, int32_t h, uint8_t** bits) {
+HBITMAP make_dib(int32_t w, int32_t h, bool bottom_up, uint8_t** bits) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biHeight = bottom_up ? h : -h;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
@@ -30,10 +30,10 @@ std::map<std::string, Handler>& registry() {
 }  // namespace
 
 Context::Context(const Case& c, Mode mode, std::vector<std::string> log)
-    : width(c.width), height(c.height), background(c.background), m_mode(mode),
-      m_log(std::move(log)) {
+    : width(c.width), height(c.height), background(c.background), bottom_up(c.bottom_up),
+      m_mode(mode), m_log(std::move(log)) {
     dc = CreateCompatibleDC(nullptr);
-    bitmap = make_dib(width, height, &bits);
+    bitmap = make_dib(width, height, bottom_up, &bits);
     if (!dc || !bitmap) throw Failure("cannot make the case's DC");
     row_bytes = (24 * width + 31) / 32 * 4;
     SelectObject(dc, bitmap);
@@ -54,7 +54,7 @@ void Context::make_source(int32_t w, int32_t h) {
     DeleteObject(m_source_bitmap);
     source = CreateCompatibleDC(nullptr);
     uint8_t* p = nullptr;
-    m_source_bitmap = make_dib(w, h, &p);
+    m_source_bitmap = make_dib(w, h, false, &p);
     if (!source || !m_source_bitmap) throw Failure(format("cannot make a %dx%d source", w, h));
     SelectObject(source, m_source_bitmap);
     const int32_t rb = (24 * w + 31) / 32 * 4;

@@ -40,7 +40,7 @@ bool matches(const char* pattern, const char* name) {
 // Row padding belongs to no pixel: no call may write it.
 bool padding_intact(const Context& c, int32_t& row) {
     for (row = 0; row < c.height; ++row) {
-        const uint8_t* p = c.bits + ptrdiff_t{row} * c.row_bytes;
+        const uint8_t* p = c.row(row);
         for (int32_t i = c.width * 3; i < c.row_bytes; ++i) {
             if (p[i] != c.background) return false;
         }

@@ -75,7 +75,10 @@ std::vector<Args> split(const std::string& line) {
 Case parse_case(const std::string& line) {
     std::vector<Args> groups = split(line);
     const Args& head = groups.front();
-    if (head.size() != 4 || head[0].quoted) throw Failure("expected NAME WIDTH HEIGHT BGBYTE");
+    const bool bottom_up = head.size() == 5 && !head[4].quoted && head[4].text == "bottomup";
+    if ((head.size() != 4 && !bottom_up) || head[0].quoted) {
+        throw Failure("expected NAME WIDTH HEIGHT BGBYTE [bottomup]");
+    }
     Case c;
     c.name = head[0].text;
     c.width = int_arg(head, 1);
@@ -83,6 +86,7 @@ Case parse_case(const std::string& line) {
     const int64_t bg = number(head, 3);
     if (c.width <= 0 || c.height <= 0 || bg < 0 || bg > 255) throw Failure("bad case header");
     c.background = uint8_t(bg);
+    c.bottom_up = bottom_up;
     for (size_t g = 1; g < groups.size(); ++g) {
         Args& args = groups[g];
         if (args.empty()) continue;

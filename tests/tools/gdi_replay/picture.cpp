@@ -71,7 +71,7 @@ Picture picture_of(const Context& c) {
     p.height = c.height;
     p.rgb.resize(size_t(c.width) * c.height * 3);
     for (int32_t y = 0; y < c.height; ++y) {
-        const uint8_t* row = c.bits + ptrdiff_t{y} * c.row_bytes;
+        const uint8_t* row = c.row(y);
         for (int32_t x = 0; x < c.width; ++x) {
             uint8_t* o = &p.rgb[(size_t(y) * c.width + x) * 3];
             o[0] = row[x * 3 + 2];

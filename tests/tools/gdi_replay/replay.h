@@ -36,6 +36,7 @@ struct Case {
     std::string name;
     int32_t width = 0, height = 0;
     uint8_t background = 0;
+    bool bottom_up = false;  // the target DIB's rows stored from the bottom up
     std::vector<Command> commands;
 };
 
@@ -56,9 +57,14 @@ public:
 
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
-    uint8_t* bits = nullptr;  // 24 bits per pixel, top-down
+    uint8_t* bits = nullptr;  // 24 bits per pixel, in the DIB's row order
     int32_t width = 0, height = 0, row_bytes = 0;
     uint8_t background = 0;
+    bool bottom_up = false;
+    // The bytes of the target's row y as it is shown (y = 0 at the top), whatever the order.
+    uint8_t* row(int32_t y) const {
+        return bits + ptrdiff_t{bottom_up ? height - 1 - y : y} * row_bytes;
+    }
 
     // The source DC of `src`/`stretchsweep`; replaced by every `src`.
     HDC source = nullptr;

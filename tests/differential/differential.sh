@@ -77,6 +77,10 @@ awk -v results=replay.out '
   }
 ' cases.txt
 
+# Glyph pixels (the two sides' font rasterisers) are reported, not judged.
+awk '/^txt_[0-9]+: / { ++n; if ($0 ~ /: match$/ || $0 ~ / 0 pixels differ$/) ++same }
+  END { if (n) printf "text pictures: %d of %d the same to the pixel (glyphs not judged)\n", same, n }
+' replay.out
 unsettled=$(grep -c '^unsettled ' replay.out || true)
 [ "$unsettled" -eq 0 ] ||
   echo "$unsettled cases unsettled (rows the system may paint from stale memory not compared)"

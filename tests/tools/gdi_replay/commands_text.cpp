@@ -61,7 +61,7 @@ void text_out(Context& c, int32_t x, int32_t y, UINT options, const RECT* rect,
     if (!c.same_font && (align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER && !s.empty())
         c.position_from_font = true;
     log_after(c);
-    c.pixels_not_compared = kOtherFont;
+    c.pixels_not_judged = kOtherFont;
 }
 
 void ext_text_out(Context& c, const Args& a) {
@@ -194,7 +194,7 @@ void draw_text(Context& c, const Args& a) {
         log_font(c, after, {});
     else
         c.log(after);
-    if (!measures && !s.empty()) c.pixels_not_compared = kOtherFont;
+    if (!measures && !s.empty()) c.pixels_not_judged = kOtherFont;
 }
 
 }  // namespace

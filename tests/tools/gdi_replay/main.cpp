@@ -48,6 +48,29 @@ bool padding_intact(const Context& c, int32_t& row) {
     return true;
 }
 
+// The pixels that differ between two pictures of one size, outside the rows `skipped`; the
+// first of them in (fx, fy) and, in `diff`, a picture of where they lie.
+size_t differing_pixels(const Picture& got, const Picture& want, const std::set<int32_t>& skipped,
+                        int32_t& fx, int32_t& fy, Picture* diff = nullptr) {
+    if (diff) *diff = want;
+    size_t differing = 0;
+    for (int32_t y = 0; y < got.height; ++y) {
+        for (int32_t x = 0; x < got.width; ++x) {
+            const size_t i = (size_t(y) * got.width + x) * 3;
+            const bool same = skipped.count(y) != 0 ||
+                              (got.rgb[i] == want.rgb[i] && got.rgb[i + 1] == want.rgb[i + 1] &&
+                               got.rgb[i + 2] == want.rgb[i + 2]);
+            if (diff) {
+                uint8_t* d = &diff->rgb[i];
+                for (int k = 0; k < 3; ++k) d[k] = same ? uint8_t(want.rgb[i + k] / 4) : 0;
+                if (!same) d[0] = d[2] = 255;  // bright magenta on a dimmed picture
+            }
+            if (!same && differing++ == 0) fx = x, fy = y;
+        }
+    }
+    return differing;
+}
+
 // Compares the pictures outside the rows `skipped`.
 Outcome compare(const std::string& name, const Picture& got, const Picture& want,
                 const std::set<int32_t>& skipped = {}) {
@@ -56,22 +79,9 @@ Outcome compare(const std::string& name, const Picture& got, const Picture& want
                     got.height, want.width, want.height);
         return Outcome::Failed;
     }
-    Picture diff = want;
-    size_t differing = 0;
+    Picture diff;
     int32_t fx = -1, fy = -1;
-    for (int32_t y = 0; y < got.height; ++y) {
-        for (int32_t x = 0; x < got.width; ++x) {
-            const size_t i = (size_t(y) * got.width + x) * 3;
-            const bool same = skipped.count(y) != 0 ||
-                              (got.rgb[i] == want.rgb[i] && got.rgb[i + 1] == want.rgb[i + 1] &&
-                               got.rgb[i + 2] == want.rgb[i + 2]);
-            for (int k = 0; k < 3; ++k) diff.rgb[i + k] = same ? uint8_t(want.rgb[i + k] / 4) : 0;
-            if (same) continue;
-            diff.rgb[i] = 255;  // differing pixels in bright magenta on a dimmed picture
-            diff.rgb[i + 2] = 255;
-            if (differing++ == 0) fx = x, fy = y;
-        }
-    }
+    const size_t differing = differing_pixels(got, want, skipped, fx, fy, &diff);
     if (differing == 0) return Outcome::Passed;
     const size_t i = (size_t(fy) * got.width + fx) * 3;
     std::printf("%s: differs at (%d,%d): got #%02X%02X%02X want #%02X%02X%02X (%zu pixels differ)\n",
@@ -182,14 +192,20 @@ Outcome replay_case(const Case& c, const std::string& line, const std::string& d
         std::printf("%s: differs: row padding written in row %d\n", c.name.c_str(), row);
         return Outcome::Failed;
     }
-    if (!ctx.pixels_not_compared.empty()) {
+    if (!ctx.pixels_not_judged.empty()) {
         if (!ctx.problems.empty()) {
             std::printf("%s: differs in log: %s (%zu mismatches)\n", c.name.c_str(),
                         ctx.problems.front().c_str(), ctx.problems.size());
             return Outcome::Failed;
         }
-        std::printf("%s: log match, picture not compared (%s)\n", c.name.c_str(),
-                    ctx.pixels_not_compared.c_str());
+        // Reported, not judged: where glyph pixels may differ, so may every pixel after them.
+        const Picture got = picture_of(ctx);
+        int32_t fx = -1, fy = -1;
+        const size_t differing = got.width == want.width && got.height == want.height
+                                     ? differing_pixels(got, want, {}, fx, fy)
+                                     : size_t(got.width) * got.height;
+        std::printf("%s: log match, picture not judged (%s): %zu pixels differ\n",
+                    c.name.c_str(), ctx.pixels_not_judged.c_str(), differing);
         return Outcome::NotCompared;
     }
     const Outcome o = compare(c.name, picture_of(ctx), want, ctx.rows_left_to_chance);
@@ -255,7 +271,7 @@ int main(int argc, char** argv) {
             ++failed;
         }
     }
-    std::printf("%d passed, %d failed, %d unsupported, %d pictures not compared\n", passed, failed,
+    std::printf("%d passed, %d failed, %d unsupported, %d pictures not judged\n", passed, failed,
                 unsupported, not_compared);
     return failed > 0 ? 1 : 0;
 }

@@ -90,8 +90,9 @@ public:
     // Set by `fontfile`: the case's text is in the font file the recorder loaded too, so its
     // widths and metrics are compared whole.
     bool same_font = false;
-    // Set by commands whose pixels depend on the font (text): why the picture is not compared.
-    std::string pixels_not_compared;
+    // Set by commands whose pixels depend on the font (text): why the picture is not judged
+    // (its differing pixels are only reported).
+    std::string pixels_not_judged;
     // Set once text under TA_UPDATECP has moved the current position by its extent, which differs
     // between fonts; cleared by the next MoveToEx.
     bool position_from_font = false;

@@ -143,11 +143,43 @@ SourceClip clip_to_source(int64_t src, int64_t src_extent, int64_t D, int64_t S,
 }
 
 Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent, int32_t limit,
+                  int64_t source_size, AxisKind kind, bool interpolate, bool merge);
+
+// HALFTONE first cuts a source running off its bitmap down to the part on it, and the
+// destination with it, as the two lie: by floor(cut * D / S) less one pixel where the source
+// is cut, so a cut end keeps one pixel more than it covers. The rest is a blit of those
+// rectangles.
+Planned plan_halftone_on_bitmap(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent,
+                                int32_t limit, int64_t source_size, AxisKind kind) {
+    const int64_t D = dst_extent < 0 ? -dst_extent : dst_extent;
+    const int64_t S = src_extent < 0 ? -src_extent : src_extent;
+    const int64_t source_left = src_extent < 0 ? src - S + 1 : src;
+    const int64_t c0 = std::max<int64_t>(source_left, 0);
+    const int64_t c1 = std::min<int64_t>(source_left + S, source_size);
+    if (c0 >= c1) return Planned{};
+    int64_t cut_left = c0 - source_left, cut_right = source_left + S - c1;
+    if ((dst_extent < 0) != (src_extent < 0)) std::swap(cut_left, cut_right);
+    using Wide = __int128;
+    const int64_t from = cut_left > 0 ? std::max<int64_t>(int64_t(Wide(cut_left) * D / S) - 1, 0) : 0;
+    const int64_t to =
+        cut_right > 0 ? std::min<int64_t>(int64_t(Wide(S - cut_right) * D / S) + 1, D) : D;
+    if (from >= to) return Planned{};
+    const int64_t d = to - from, s = c1 - c0;
+    const int64_t left = (dst_extent < 0 ? dst - D + 1 : dst) + from;
+    return plan_axis(dst_extent < 0 ? left + d - 1 : left, dst_extent < 0 ? -d : d,
+                     src_extent < 0 ? c1 - 1 : c0, src_extent < 0 ? -s : s, limit, -1, kind, true,
+                     false);
+}
+
+Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent, int32_t limit,
                   int64_t source_size, AxisKind kind, bool interpolate, bool merge) {
     Planned plan;
     const int64_t D = dst_extent < 0 ? -dst_extent : dst_extent;
     const int64_t S = src_extent < 0 ? -src_extent : src_extent;
     if (D == 0 || S == 0) return plan;
+    if (interpolate && source_size >= 0) {
+        return plan_halftone_on_bitmap(dst, dst_extent, src, src_extent, limit, source_size, kind);
+    }
     const SourceClip clip =
         clip_to_source(src, src_extent, D, S, source_size, (dst_extent < 0) != (src_extent < 0));
     // The logical target positions [first, last) drawn, and the target positions

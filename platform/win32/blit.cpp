@@ -52,9 +52,7 @@ struct Axis {
 // apart: a column takes the last position of its share, rounded, floor(((2l+2)S - D) / 2D), so
 // that the last column takes the last source column; a row takes its share's start rounded,
 // floor((2lS + D) / 2D). The quotient is stepped, not divided, per position.
-// Interpolating: the destination's part on the target resamples the part of the source it
-// covers (see plan_axis), between the floor of each sample and the next position (the last one
-// repeats at the far edge).
+// Interpolating plans come from plan_halftone.
 enum class AxisKind { Columns, Rows };
 
 // The shares of a merging plan. Shrinking, the share of a column ends at the source position it
@@ -143,43 +141,11 @@ SourceClip clip_to_source(int64_t src, int64_t src_extent, int64_t D, int64_t S,
 }
 
 Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent, int32_t limit,
-                  int64_t source_size, AxisKind kind, bool interpolate, bool merge);
-
-// HALFTONE first cuts a source running off its bitmap down to the part on it, and the
-// destination with it, as the two lie: by floor(cut * D / S) less one pixel where the source
-// is cut, so a cut end keeps one pixel more than it covers. The rest is a blit of those
-// rectangles.
-Planned plan_halftone_on_bitmap(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent,
-                                int32_t limit, int64_t source_size, AxisKind kind) {
-    const int64_t D = dst_extent < 0 ? -dst_extent : dst_extent;
-    const int64_t S = src_extent < 0 ? -src_extent : src_extent;
-    const int64_t source_left = src_extent < 0 ? src - S + 1 : src;
-    const int64_t c0 = std::max<int64_t>(source_left, 0);
-    const int64_t c1 = std::min<int64_t>(source_left + S, source_size);
-    if (c0 >= c1) return Planned{};
-    int64_t cut_left = c0 - source_left, cut_right = source_left + S - c1;
-    if ((dst_extent < 0) != (src_extent < 0)) std::swap(cut_left, cut_right);
-    using Wide = __int128;
-    const int64_t from = cut_left > 0 ? std::max<int64_t>(int64_t(Wide(cut_left) * D / S) - 1, 0) : 0;
-    const int64_t to =
-        cut_right > 0 ? std::min<int64_t>(int64_t(Wide(S - cut_right) * D / S) + 1, D) : D;
-    if (from >= to) return Planned{};
-    const int64_t d = to - from, s = c1 - c0;
-    const int64_t left = (dst_extent < 0 ? dst - D + 1 : dst) + from;
-    return plan_axis(dst_extent < 0 ? left + d - 1 : left, dst_extent < 0 ? -d : d,
-                     src_extent < 0 ? c1 - 1 : c0, src_extent < 0 ? -s : s, limit, -1, kind, true,
-                     false);
-}
-
-Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent, int32_t limit,
-                  int64_t source_size, AxisKind kind, bool interpolate, bool merge) {
+                  int64_t source_size, AxisKind kind, bool merge) {
     Planned plan;
     const int64_t D = dst_extent < 0 ? -dst_extent : dst_extent;
     const int64_t S = src_extent < 0 ? -src_extent : src_extent;
     if (D == 0 || S == 0) return plan;
-    if (interpolate && source_size >= 0) {
-        return plan_halftone_on_bitmap(dst, dst_extent, src, src_extent, limit, source_size, kind);
-    }
     const SourceClip clip =
         clip_to_source(src, src_extent, D, S, source_size, (dst_extent < 0) != (src_extent < 0));
     // The logical target positions [first, last) drawn, and the target positions
@@ -201,74 +167,43 @@ Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_exte
 
     plan.first = int32_t(begin);
     plan.source.resize(size_t(count));
-    if (interpolate) {
-        plan.next.resize(size_t(count));
-        plan.fraction.resize(size_t(count));
-        // The part of the destination on the target takes the part of the source it covers,
-        // widened to whole pixels and by one more each side (within the source), and samples
-        // it as the two lie, left to right (top to bottom): target position j of D' takes
-        // j * S' / D' from that part's left end, or its right end read backwards when one of
-        // the two is mirrored.
-        const bool flipped = (dst_extent < 0) != (src_extent < 0);
-        const int64_t full_left = dst_extent < 0 ? dst - D + 1 : dst;
-        const int64_t source_left = src_extent < 0 ? src - S + 1 : src;
-        const int64_t j0 = begin - full_left, j1 = end - full_left;
-        const int64_t lo = flipped ? D - j1 : j0, hi = flipped ? D - j0 : j1;
-        const int64_t a = std::max<int64_t>(int64_t(__int128(lo) * S / D) - 1, 0);
-        const int64_t b = std::max(std::min<int64_t>(int64_t(__int128(hi) * S / D) + 1, S), a + 1);
-        const int64_t part = b - a;
-        auto position = [&](int64_t at) { return source_left + (flipped ? b - 1 - at : a + at); };
-        for (int64_t i = 0; i < count; ++i) {
-            const double t = double(i) * double(part) / double(count);
-            const int64_t at = std::min<int64_t>(int64_t(t), part - 1);
-            plan.source[size_t(i)] = position(at);
-            plan.next[size_t(i)] = position(std::min(at + 1, part - 1));
-            plan.fraction[size_t(i)] = t - double(at);
-        }
+    // The numerator can need 65 bits for extreme extents; then the first quotient is taken
+    // in 128 bits.
+    const int64_t den = 2 * D;
+    // numerator = (2l + a)S + b for the rule of this axis.
+    int64_t a = 1, b = -1;
+    if (S > D) {
+        a = kind == AxisKind::Columns ? 2 : 0;
+        b = kind == AxisKind::Columns ? -D : D;
+    }
+    int64_t q, r;
+    if (l_low < (int64_t{1} << 30) && S < (int64_t{1} << 31)) {
+        const int64_t numerator = (2 * l_low + a) * S + b;
+        q = numerator / den;
+        r = numerator % den;
     } else {
-        // The numerator can need 65 bits for extreme extents; then the first quotient is taken
-        // in 128 bits.
-        const int64_t den = 2 * D;
-        // numerator = (2l + a)S + b for the rule of this axis.
-        int64_t a = 1, b = -1;
-        if (S > D) {
-            a = kind == AxisKind::Columns ? 2 : 0;
-            b = kind == AxisKind::Columns ? -D : D;
-        }
-        int64_t q, r;
-        if (l_low < (int64_t{1} << 30) && S < (int64_t{1} << 31)) {
-            const int64_t numerator = (2 * l_low + a) * S + b;
-            q = numerator / den;
-            r = numerator % den;
-        } else {
-            const __int128 numerator = __int128(2 * l_low + a) * S + b;
-            q = int64_t(numerator / den);
-            r = int64_t(numerator % den);
-        }
-        const int64_t step_q = (2 * S) / den;
-        const int64_t step_r = (2 * S) % den;
-        for (int64_t i = 0; i < count; ++i) {
-            plan.source[slot(i)] = src + direction * q;
-            q += step_q;
-            r += step_r;
-            if (r >= den) {
-                r -= den;
-                ++q;
-            }
+        const __int128 numerator = __int128(2 * l_low + a) * S + b;
+        q = int64_t(numerator / den);
+        r = int64_t(numerator % den);
+    }
+    const int64_t step_q = (2 * S) / den;
+    const int64_t step_r = (2 * S) % den;
+    for (int64_t i = 0; i < count; ++i) {
+        plan.source[slot(i)] = src + direction * q;
+        q += step_q;
+        r += step_r;
+        if (r >= den) {
+            r -= den;
+            ++q;
         }
     }
     if (clip.active && clip.low <= clip.high) {
-        auto clamp = [&](std::vector<int64_t>& v) {
-            for (int64_t& p : v) p = std::clamp(p, clip.low, clip.high);
-        };
-        clamp(plan.source);
-        clamp(plan.next);
+        for (int64_t& p : plan.source) p = std::clamp(p, clip.low, clip.high);
     }
-    // Both sequences are monotonic: their ends bound them.
-    const std::vector<int64_t>& far = interpolate ? plan.next : plan.source;
-    plan.lowest = std::min({plan.source.front(), plan.source.back(), far.front(), far.back()});
-    plan.highest = std::max({plan.source.front(), plan.source.back(), far.front(), far.back()});
-    if (merge && !interpolate) {
+    // The sequence is monotonic: its ends bound it.
+    plan.lowest = std::min(plan.source.front(), plan.source.back());
+    plan.highest = std::max(plan.source.front(), plan.source.back());
+    if (merge) {
         plan_shares(plan, l_low, S, D, src, direction, kind, slot);
         if (clip.active && clip.low <= clip.high) {
             for (size_t i = 0; i < plan.share_low.size(); ++i) {
@@ -278,6 +213,87 @@ Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_exte
         }
     }
     return plan;
+}
+
+// HALFTONE over the target positions [begin, end) of a destination D wide from `full_left`: they
+// take the part of the source (S wide from `source_left`) that they cover, widened to whole
+// pixels and by one more each side, cut to the readable columns [c0, c1), and sample it as the
+// two lie: position i of n takes i * S' / n from that part's left end, or its right end read
+// backwards when one rectangle is mirrored and the other not. So a mirrored destination is not
+// the mirror image of the unmirrored one, and one partly off the target samples afresh from its
+// visible end.
+Planned resample(int64_t full_left, int64_t D, int64_t source_left, int64_t S, bool flipped,
+                 int64_t begin, int64_t end, int64_t c0, int64_t c1) {
+    using Wide = __int128;
+    Planned plan;
+    const int64_t j0 = begin - full_left, j1 = end - full_left;
+    const int64_t lo = flipped ? D - j1 : j0, hi = flipped ? D - j0 : j1;
+    const int64_t a = std::max(source_left + int64_t(Wide(lo) * S / D) - 1, c0);
+    const int64_t b = std::min(source_left + int64_t(Wide(hi) * S / D) + 1, c1);
+    if (a >= b) return plan;
+    const int64_t part = b - a, count = end - begin;
+    auto position = [&](int64_t at) { return flipped ? b - 1 - at : a + at; };
+    plan.first = int32_t(begin);
+    plan.source.resize(size_t(count));
+    plan.next.resize(size_t(count));
+    plan.fraction.resize(size_t(count));
+    for (int64_t i = 0; i < count; ++i) {
+        const double t = double(i) * double(part) / double(count);
+        const int64_t at = std::min<int64_t>(int64_t(t), part - 1);
+        plan.source[size_t(i)] = position(at);
+        plan.next[size_t(i)] = position(std::min(at + 1, part - 1));
+        plan.fraction[size_t(i)] = t - double(at);
+    }
+    plan.lowest = a;
+    plan.highest = b - 1;
+    return plan;
+}
+
+// HALFTONE first cuts a source running off its bitmap (`source_size` long; negative: no bitmap)
+// to the part on it, and the destination with it, as the two lie, mirrored or not: the side
+// where the source is cut by `cut` loses floor(cut * D / S) less one pixel, so a cut side keeps
+// one pixel more than it covers. A mirrored source rounds that up instead, and a mirrored
+// destination moves both cuts one pixel left. Only a mirrored source starting just past the
+// bitmap and cut nowhere else is cut on the side it maps to, as an unmirrored one. Unmirrored
+// against each other, the part drawn then samples the original rectangles; mirrored against
+// each other, the cut ones.
+Planned plan_halftone(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent,
+                      int32_t limit, int64_t source_size) {
+    using Wide = __int128;
+    const int64_t D = dst_extent < 0 ? -dst_extent : dst_extent;
+    const int64_t S = src_extent < 0 ? -src_extent : src_extent;
+    if (D == 0 || S == 0) return Planned{};
+    const bool flipped = (dst_extent < 0) != (src_extent < 0);
+    const int64_t full_left = dst_extent < 0 ? dst - D + 1 : dst;
+    const int64_t source_left = src_extent < 0 ? src - S + 1 : src;
+    int64_t c0 = source_left, c1 = source_left + S;  // the source columns readable
+    int64_t from = 0, to = D;                        // the destination's part drawn
+    if (source_size >= 0) {
+        c0 = std::max<int64_t>(c0, 0);
+        c1 = std::min(c1, source_size);
+        if (c0 >= c1) return Planned{};
+        int64_t cut_left = c0 - source_left, cut_right = source_left + S - c1;
+        bool up = src_extent < 0;
+        if (flipped && src_extent < 0 && src == source_size && cut_left == 0) {
+            std::swap(cut_left, cut_right);
+            up = false;
+        }
+        const int64_t shift = dst_extent < 0 ? -1 : 0;
+        auto scaled = [&](int64_t v) {
+            const Wide n = Wide(v) * D;
+            return int64_t(up ? (n + S - 1) / S : n / S);
+        };
+        if (cut_left > 0) from = std::max<int64_t>(scaled(cut_left) - 1 + shift, 0);
+        if (cut_right > 0) to = std::min<int64_t>(scaled(S - cut_right) + 1 + shift, D);
+        if (from >= to) return Planned{};
+    }
+    const int64_t begin = std::max<int64_t>(full_left + from, 0);
+    const int64_t end = std::min<int64_t>(full_left + to, limit);
+    if (begin >= end) return Planned{};
+    if (flipped && source_size >= 0) {
+        return resample(full_left + from, to - from, c0, c1 - c0, true, begin, end, c0, c1);
+    }
+    return resample(full_left, D, source_left, S, flipped, begin, end, c0, c1);
 }
 
 // Source positions as indices into a picture holding source range [from, from + size);
@@ -540,9 +556,11 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
     // The screen is not clipped: what lies off it reads black.
     const int64_t source_w = from_screen ? -1 : src.width, source_h = from_screen ? -1 : src.height;
     const Planned col_plan =
-        plan_axis(x, w, sx, sw, dst.width, source_w, AxisKind::Columns, halftone, merge);
+        halftone ? plan_halftone(x, w, sx, sw, dst.width, source_w)
+                 : plan_axis(x, w, sx, sw, dst.width, source_w, AxisKind::Columns, merge);
     const Planned row_plan =
-        plan_axis(y, h, sy, sh, dst.height, source_h, AxisKind::Rows, halftone, merge);
+        halftone ? plan_halftone(y, h, sy, sh, dst.height, source_h)
+                 : plan_axis(y, h, sy, sh, dst.height, source_h, AxisKind::Rows, merge);
     if (col_plan.source.empty() || row_plan.source.empty()) return TRUE;
 
     Axis cols, rows;

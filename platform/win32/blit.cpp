@@ -221,9 +221,9 @@ Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_exte
 // two lie: position i of n takes i * S' / n from that part's left end, or its right end read
 // backwards when one rectangle is mirrored and the other not. So a mirrored destination is not
 // the mirror image of the unmirrored one, and one partly off the target samples afresh from its
-// visible end.
+// visible end. `spread` > 0 spreads the part over that many positions instead of n.
 Planned resample(int64_t full_left, int64_t D, int64_t source_left, int64_t S, bool flipped,
-                 int64_t begin, int64_t end, int64_t c0, int64_t c1) {
+                 int64_t begin, int64_t end, int64_t c0, int64_t c1, int64_t spread = 0) {
     using Wide = __int128;
     Planned plan;
     const int64_t j0 = begin - full_left, j1 = end - full_left;
@@ -231,14 +231,14 @@ Planned resample(int64_t full_left, int64_t D, int64_t source_left, int64_t S, b
     const int64_t a = std::max(source_left + int64_t(Wide(lo) * S / D) - 1, c0);
     const int64_t b = std::min(source_left + int64_t(Wide(hi) * S / D) + 1, c1);
     if (a >= b) return plan;
-    const int64_t part = b - a, count = end - begin;
+    const int64_t part = b - a, count = end - begin, over = spread > 0 ? spread : count;
     auto position = [&](int64_t at) { return flipped ? b - 1 - at : a + at; };
     plan.first = int32_t(begin);
     plan.source.resize(size_t(count));
     plan.next.resize(size_t(count));
     plan.fraction.resize(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
-        const double t = double(i) * double(part) / double(count);
+        const double t = double(i) * double(part) / double(over);
         const int64_t at = std::min<int64_t>(int64_t(t), part - 1);
         plan.source[size_t(i)] = position(at);
         plan.next[size_t(i)] = position(std::min(at + 1, part - 1));
@@ -256,7 +256,9 @@ Planned resample(int64_t full_left, int64_t D, int64_t source_left, int64_t S, b
 // destination moves both cuts one pixel left. Only a mirrored source starting just past the
 // bitmap and cut nowhere else is cut on the side it maps to, as an unmirrored one. Unmirrored
 // against each other, the part drawn then samples the original rectangles; mirrored against
-// each other, the cut ones.
+// each other, the cut ones, and when only one side is cut and the cut destination lies on the
+// target, the source's part is spread over the destination as cut before that extra pixel (and
+// a mirrored destination's move), so the pixels it added read past the part.
 Planned plan_halftone(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent,
                       int32_t limit, int64_t source_size) {
     using Wide = __int128;
@@ -268,6 +270,7 @@ Planned plan_halftone(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_
     const int64_t source_left = src_extent < 0 ? src - S + 1 : src;
     int64_t c0 = source_left, c1 = source_left + S;  // the source columns readable
     int64_t from = 0, to = D;                        // the destination's part drawn
+    int64_t spread = 0;                              // see above; 0: as many as drawn
     if (source_size >= 0) {
         c0 = std::max<int64_t>(c0, 0);
         c1 = std::min(c1, source_size);
@@ -286,12 +289,18 @@ Planned plan_halftone(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_
         if (cut_left > 0) from = std::max<int64_t>(scaled(cut_left) - 1 + shift, 0);
         if (cut_right > 0) to = std::min<int64_t>(scaled(S - cut_right) + 1 + shift, D);
         if (from >= to) return Planned{};
+        if ((cut_left > 0) != (cut_right > 0)) {
+            spread = (cut_right > 0 ? scaled(S - cut_right) : D) -
+                     (cut_left > 0 ? scaled(cut_left) : 0);
+        }
     }
     const int64_t begin = std::max<int64_t>(full_left + from, 0);
     const int64_t end = std::min<int64_t>(full_left + to, limit);
     if (begin >= end) return Planned{};
     if (flipped && source_size >= 0) {
-        return resample(full_left + from, to - from, c0, c1 - c0, true, begin, end, c0, c1);
+        const bool on_target = full_left + from >= 0 && full_left + to <= limit;
+        return resample(full_left + from, to - from, c0, c1 - c0, true, begin, end, c0, c1,
+                        on_target ? spread : 0);
     }
     return resample(full_left, D, source_left, S, flipped, begin, end, c0, c1);
 }

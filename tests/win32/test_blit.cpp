@@ -83,7 +83,8 @@ TEST(Blit, MirroredSourceRunningOffItsBitmapMovesItsRun) {
                                 21, 21}}}) {
         dst.fill(kCanary);
         const Blit& b = row.b;
-        ASSERT_TRUE(StretchBlt(dst.dc, b.x, b.y, b.w, b.h, src.dc, b.sx, b.sy, b.sw, b.sh, SRCCOPY));
+        ASSERT_TRUE(
+            StretchBlt(dst.dc, b.x, b.y, b.w, b.h, src.dc, b.sx, b.sy, b.sw, b.sh, SRCCOPY));
         for (int32_t x = 0; x < 40; ++x) {
             const int32_t i = x - row.first;
             const bool drawn = i >= 0 && i < int32_t(row.runs.size());
@@ -110,14 +111,16 @@ TEST(Blit, ShrinkingInTheMergingModesCombinesWhatEachPixelPassesOver) {
         for (int32_t mode : {BLACKONWHITE, WHITEONBLACK}) {
             for (Blit b : {Blit{0, 0, 37, 23, 0, 0, 40, 30}, Blit{0, 0, 10, 3, 0, 0, 40, 30},
                            Blit{2, 1, 7, 9, 3, 2, 30, 9},     // one axis shrinks
-                           Blit{36, 22, -37, -23, 0, 0, 40, 30}, Blit{0, 0, 13, 11, 39, 29, -40, -30},
+                           Blit{36, 22, -37, -23, 0, 0, 40, 30},
+                           Blit{0, 0, 13, 11, 39, 29, -40, -30},
                            Blit{0, 0, 37, 23, -9, -5, 50, 45},  // partly off the source
                            Blit{12, 0, -13, 11, -5, -4, 50, 40},  // and mirrored against it
                            Blit{0, 10, 13, -11, 44, 33, -50, 45}}) {
                 dst.fill(kCanary);
                 SetStretchBltMode(dst.dc, mode);
                 EXPECT_TRUE(
-                    StretchBlt(dst.dc, b.x, b.y, b.w, b.h, src.dc, b.sx, b.sy, b.sw, b.sh, SRCCOPY));
+                    StretchBlt(dst.dc, b.x, b.y, b.w, b.h, src.dc, b.sx, b.sy, b.sw, b.sh,
+                               SRCCOPY));
                 EXPECT_EQ(first_difference(merged(dst, src, b, mode == BLACKONWHITE), dst), -1)
                     << "mode " << mode << " bpp " << bpp << " dst " << b.x << "," << b.y << " "
                     << b.w << "x" << b.h << " src " << b.sx << "," << b.sy << " " << b.sw << "x"
@@ -152,7 +155,8 @@ TEST(Blit, ZeroExtentsDrawNothing) {
     dst.fill(kCanary);
     for (Blit b : {Blit{0, 0, 0, 5, 0, 0, 5, 5}, Blit{0, 0, 5, 0, 0, 0, 5, 5},
                    Blit{0, 0, 5, 5, 0, 0, 0, 5}, Blit{0, 0, 5, 5, 0, 0, 5, 0}}) {
-        EXPECT_TRUE(StretchBlt(dst.dc, b.x, b.y, b.w, b.h, src.dc, b.sx, b.sy, b.sw, b.sh, SRCCOPY));
+        EXPECT_TRUE(
+            StretchBlt(dst.dc, b.x, b.y, b.w, b.h, src.dc, b.sx, b.sy, b.sw, b.sh, SRCCOPY));
     }
     EXPECT_TRUE(BitBlt(dst.dc, 0, 0, 0, 0, src.dc, 0, 0, SRCCOPY));
     EXPECT_EQ(first_difference(std::vector<uint8_t>(dst.size(), kCanary), dst), -1);
@@ -250,7 +254,9 @@ TEST(Blit, HalftoneInterpolatesBetweenNeighbours) {
         EXPECT_EQ(GetPixel(dst.dc, 3, y), RGB(100, 11, 0));
     }
     for (int32_t y = 0; y < 3; ++y) {
-        for (int32_t i = 12; i < dst.row_bytes; ++i) EXPECT_EQ(dst.bits[y * dst.row_bytes + i], kCanary);
+        for (int32_t i = 12; i < dst.row_bytes; ++i) {
+            EXPECT_EQ(dst.bits[y * dst.row_bytes + i], kCanary);
+        }
     }
     // Mirrored, the destination is sampled from its left end as it lies, the source read from
     // its far end: the blend lands in column 1, not 2.
@@ -279,6 +285,58 @@ TEST(Blit, HalftonePartlyOffTheTargetResamplesThePartItCovers) {
     }
 }
 
+// HALFTONE cuts a source running off its bitmap to the part on it first, and the destination
+// with it: a cut side loses floor(cut * D / S) less one pixel (rounded up for a mirrored source,
+// one pixel further left for a mirrored destination), so it keeps one pixel more than the part
+// covers. The red values are recorded ones; the source's column x is red 37x.
+TEST(Blit, HalftoneCutsASourceRunningOffItsBitmapFirst) {
+    struct Row {
+        int32_t source_width;
+        Blit b;
+        int32_t first;             // the first column drawn
+        std::vector<uint8_t> red;  // from there on
+    };
+    const Row rows[] = {
+        // 12 columns from 1 of 5: the 4 on the bitmap cover 10.67 of 32, 11 are drawn and
+        // resampled at 4/11 from column 1.
+        {5, {3, 0, 32, 1, 1, 0, 12, 1}, 3, {37, 50, 64, 77, 91, 104, 118, 131, 145, 148, 148}},
+        // Cut at the start: 4.6 columns off the destination's 23, less one.
+        {5, {39, 0, 23, 1, -1, 0, 5, 1}, 42, {0,  7,  15, 22, 30, 37,  44,  52,  59,  67,
+                                              74, 81, 89, 96, 104, 111, 111, 111, 111, 111}},
+        // A mirrored source rounds the cut up: exactly 18 of 24 off, 17 kept.
+        {3, {3, 0, 24, 1, 1, 0, -8, 1}, 20, {37, 25, 12, 0, 0, 0, 0}},
+        // Mirrored in both, the cut moves one pixel left: 7 of 14 from 8 would keep 8..15.
+        {6, {21, 0, -14, 1, 7, 0, -4, 1}, 8, {148, 159, 169, 180, 185, 185, 185}},
+        // Mirrored against each other, the source is cut as it lies, not on the side it maps to:
+        // its columns -3..-1 cut the destination's left, 4..6 its right.
+        {4, {-9, 0, 35, 1, 6, 0, -10, 1}, 1, {111, 102, 93, 83, 74, 65, 56, 46,
+                                              37,  28,  19, 9,  0,  0,  0,  0}},
+        // Partly off the target, the part drawn samples the original rectangles: the 5 columns
+        // on it take 3 source columns, not the 2 that 5 of the cut 8 would.
+        {4, {59, 0, 20, 1, 1, 0, 8, 1}, 59, {37, 59, 81, 104, 111}},
+    };
+    for (const Row& row : rows) {
+        MemoryDC src(row.source_width, -1);
+        for (int32_t x = 0; x < row.source_width; ++x) SetPixel(src.dc, x, 0, RGB(37 * x, 0, 0x99));
+        MemoryDC dst(64, -1);
+        dst.fill(kCanary);
+        SetStretchBltMode(dst.dc, HALFTONE);
+        const Blit& b = row.b;
+        ASSERT_TRUE(
+            StretchBlt(dst.dc, b.x, b.y, b.w, b.h, src.dc, b.sx, b.sy, b.sw, b.sh, SRCCOPY));
+        for (int32_t x = 0; x < 64; ++x) {
+            const int32_t i = x - row.first;
+            const uint8_t* p = dst.bits + x * 3;
+            if (i >= 0 && i < int32_t(row.red.size())) {
+                EXPECT_EQ(p[2], row.red[size_t(i)]) << b.x << " " << b.w << " column " << x;
+                EXPECT_EQ(p[0], 0x99) << b.x << " " << b.w << " column " << x;
+            } else {
+                EXPECT_EQ(p[2], kCanary) << b.x << " " << b.w << " column " << x;
+            }
+        }
+    }
+}
+
 TEST(InvertRect, InvertsEveryByteOfTheCoveredPixels) {
     struct Case {
         RECT r;
@@ -301,7 +359,8 @@ TEST(InvertRect, InvertsEveryByteOfTheCoveredPixels) {
             }
             EXPECT_TRUE(InvertRect(m.dc, &c.r));
             EXPECT_EQ(first_difference(want, m), -1)
-                << bpp << ": " << c.r.left << "," << c.r.top << "," << c.r.right << "," << c.r.bottom;
+                << bpp << ": " << c.r.left << "," << c.r.top << "," << c.r.right << ","
+                << c.r.bottom;
         }
     }
 }

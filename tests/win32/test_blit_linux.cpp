@@ -43,7 +43,8 @@ TEST(Blit, OnlySrcCopyIsSupported) {
 }
 
 TEST(InvertRect, AnyRectangleIsClippedAndNoneFails) {
-    for (RECT r : {RECT{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}, RECT{INT32_MIN, 3, INT32_MIN, 9}}) {
+    for (RECT r :
+         {RECT{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}, RECT{INT32_MIN, 3, INT32_MIN, 9}}) {
         MemoryDC m(37, -33);
         for (size_t i = 0; i < m.size(); ++i) m.bits[i] = uint8_t(i * 7);
         std::vector<uint8_t> want(m.bits, m.bits + m.size());
@@ -66,7 +67,9 @@ protected:
         m_previous = desktop::current_desktop();
         desktop::set_desktop(&m_desktop);
         for (int32_t y = 0; y < 30; ++y) {
-            for (int32_t x = 0; x < 40; ++x) m_desktop.set_pixel(x, y, 0x99, uint8_t(y), uint8_t(x));
+            for (int32_t x = 0; x < 40; ++x) {
+                m_desktop.set_pixel(x, y, 0x99, uint8_t(y), uint8_t(x));
+            }
         }
         m_screen = win32::detail::add(win32::detail::DCObject{win32::detail::DCKind::Screen});
     }

@@ -293,8 +293,8 @@ TEST(Blit, HalftoneCutsASourceRunningOffItsBitmapFirst) {
     struct Row {
         int32_t source_width;
         Blit b;
-        int32_t first;             // the first column drawn
-        std::vector<uint8_t> red;  // from there on
+        int32_t first;         // the first column drawn
+        std::vector<int> red;  // from there on; -1: drawn, what it reads past the part undefined
     };
     const Row rows[] = {
         // 12 columns from 1 of 5: the 4 on the bitmap cover 10.67 of 32, 11 are drawn and
@@ -311,6 +311,10 @@ TEST(Blit, HalftoneCutsASourceRunningOffItsBitmapFirst) {
         // its columns -3..-1 cut the destination's left, 4..6 its right.
         {4, {-9, 0, 35, 1, 6, 0, -10, 1}, 1, {111, 102, 93, 83, 74, 65, 56, 46,
                                               37,  28,  19, 9,  0,  0,  0,  0}},
+        // Mirrored against each other with one side cut, the part is spread over the destination
+        // as cut before its extra pixel: 6 columns over 17 of the 18 drawn.
+        {7, {39, 0, 20, 1, 5, 0, -7, 1}, 41, {185, 172, 159, 146, 133, 120, 107, 94, 81, 67, 54,
+                                              41,  28,  15,  2,   0,   0,   -1}},
         // Partly off the target, the part drawn samples the original rectangles: the 5 columns
         // on it take 3 source columns, not the 2 that 5 of the cut 8 would.
         {4, {59, 0, 20, 1, 1, 0, 8, 1}, 59, {37, 59, 81, 104, 111}},
@@ -328,6 +332,7 @@ TEST(Blit, HalftoneCutsASourceRunningOffItsBitmapFirst) {
             const int32_t i = x - row.first;
             const uint8_t* p = dst.bits + x * 3;
             if (i >= 0 && i < int32_t(row.red.size())) {
+                if (row.red[size_t(i)] < 0) continue;
                 EXPECT_EQ(p[2], row.red[size_t(i)]) << b.x << " " << b.w << " column " << x;
                 EXPECT_EQ(p[0], 0x99) << b.x << " " << b.w << " column " << x;
             } else {

@@ -178,30 +178,68 @@ private:
         return ha != hb ? ha < hb : turn(a, b) > 0;
     }
 
-    // The eligible outline pixel near where the ray `dir` from the centre pixel meets the
-    // outline whose key `better` prefers to every other's. The outline runs within a pixel of
-    // the true curve, so the candidates are a few rows around where the ray meets the curve,
-    // plus the rows of the axes' ends for the thinnest ellipses. The crossing is measured from
-    // the middle pixel on each side, and a pixel further each way is looked at.
+    // The rows where the ray `dir` from the middle pixel of each quarter it points into leaves
+    // the traced curve: the first row, going out from that pixel, whose span ends short of the
+    // ray (or that the trace never reaches). Out from the middle the span's end moves in and the
+    // ray out, so the rows are bisected. A thin ellipse's curve runs down its middle columns for
+    // many rows short of where the true curve is, which the rows around that miss.
+    void add_crossing_rows(Vec dir, std::vector<int64_t>& rows) const {
+        if (dir.y == 0) return;
+        const Box& b = m_ellipse.box();
+        const int64_t my = dir.y > 0 ? m_centre.y : m_left_top.y;
+        const int64_t last = dir.y > 0 ? b.bottom - 1 - my : my - b.top;
+        const int64_t sy = dir.y > 0 ? 1 : -1;
+        const i128 adx = dir.x < 0 ? -i128{dir.x} : i128{dir.x};
+        const i128 ady = dir.y < 0 ? -i128{dir.y} : i128{dir.y};
+        for (const int64_t sx : {1, -1}) {
+            if (dir.x * sx < 0) continue;
+            const int64_t mx = sx > 0 ? m_centre.x : m_left_top.x;
+            // Row my + sy t lies beyond the ray's crossing.
+            auto beyond = [&](int64_t t) {
+                const Run r = m_ellipse.row(my + sy * t);
+                if (r.empty()) return true;
+                const int64_t reach = std::max<int64_t>(sx > 0 ? r.to - mx : mx - r.from, 0);
+                return adx * t >= ady * reach;
+            };
+            int64_t lo = 0, hi = last;  // the first t beyond lies in lo .. hi, or there is none
+            if (!beyond(hi)) continue;
+            while (lo < hi) {
+                const int64_t mid = lo + (hi - lo) / 2;
+                if (beyond(mid)) hi = mid; else lo = mid + 1;
+            }
+            for (int64_t k = -2; k <= 1; ++k) rows.push_back(my + sy * (lo + k));
+        }
+    }
+
+    // The eligible outline pixel near where the ray `dir` meets the outline whose key `better`
+    // prefers to every other's. Directions are measured from the middle pixel on each side, so
+    // the candidates are a few rows around where the ray from each middle pixel meets the true
+    // curve (a steep ray along an upright side meets it many rows apart from two middle
+    // columns), plus the rows of the axes' ends for the thinnest ellipses. Along each row the
+    // crossing is measured likewise, and a pixel further each way is looked at.
     template <class Key, class Eligible, class Better>
     std::optional<Vec> search(Vec dir, Key key, Eligible eligible, Better better) const {
         const Box& b = m_ellipse.box();
         std::vector<int64_t> rows = {b.top,          b.top + 1,  b.bottom - 2,  b.bottom - 1,
                                      m_centre.y - 1, m_centre.y, m_centre.y + 1};
         const long double a = (b.right - b.left - 1) / 2.0L, c = (b.bottom - b.top - 1) / 2.0L;
-        if (a > 0 && c > 0) {
-            const long double ox = m_centre.x - (b.left + b.right - 1) / 2.0L;
-            const long double oy = m_centre.y - (b.top + b.bottom - 1) / 2.0L;
-            const long double dx = dir.x, dy = dir.y;
-            const long double qa = dx * dx / (a * a) + dy * dy / (c * c);
-            const long double qb = 2 * (ox * dx / (a * a) + oy * dy / (c * c));
-            const long double qc = ox * ox / (a * a) + oy * oy / (c * c) - 1;
-            const long double s =
-                (-qb + std::sqrt(std::max(qb * qb - 4 * qa * qc, 0.0L))) / (2 * qa);
-            const long double y =
-                std::clamp(m_centre.y + s * dy, (long double)b.top, (long double)(b.bottom - 1));
-            for (int64_t k = -4; k <= 4; ++k) rows.push_back(int64_t(std::llround(y)) + k);
+        for (const int64_t mx : {m_centre.x, m_left_top.x}) {
+            for (const int64_t my : {m_centre.y, m_left_top.y}) {
+                if (a <= 0 || c <= 0) continue;
+                const long double ox = mx - (b.left + b.right - 1) / 2.0L;
+                const long double oy = my - (b.top + b.bottom - 1) / 2.0L;
+                const long double dx = dir.x, dy = dir.y;
+                const long double qa = dx * dx / (a * a) + dy * dy / (c * c);
+                const long double qb = 2 * (ox * dx / (a * a) + oy * dy / (c * c));
+                const long double qc = ox * ox / (a * a) + oy * oy / (c * c) - 1;
+                const long double s =
+                    (-qb + std::sqrt(std::max(qb * qb - 4 * qa * qc, 0.0L))) / (2 * qa);
+                const long double y =
+                    std::clamp(my + s * dy, (long double)b.top, (long double)(b.bottom - 1));
+                for (int64_t k = -4; k <= 4; ++k) rows.push_back(int64_t(std::llround(y)) + k);
+            }
         }
+        add_crossing_rows(dir, rows);
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         std::optional<Vec> best;

@@ -281,14 +281,23 @@ private:
 // on the other (the same as the step's rule at its irrational reach); an upright or level line is
 // exactly as wide as the nibs.
 
-// Two pixels of a path that lie diagonally next to each other but take no step between them: the
-// ends of an open path (the step between them would run the other way round).
+// Pairs of pixels of a path that lie diagonally next to each other but take no step between
+// them: the ends of an open path (the step between them would run the other way round), or its
+// end and the pixel listed after it, which the path holds elsewhere.
 struct PathGap {
-    bool open = false;
-    int64_t ax = 0, ay = 0, bx = 0, by = 0;
+    struct Pair {
+        int64_t ax, ay, bx, by;
+    };
+    std::array<Pair, 3> pairs{};
+    size_t count = 0;
     bool between(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
-        return open && ((x0 == ax && y0 == ay && x1 == bx && y1 == by) ||
-                        (x0 == bx && y0 == by && x1 == ax && y1 == ay));
+        for (size_t i = 0; i < count; ++i) {
+            const Pair& g = pairs[i];
+            if ((x0 == g.ax && y0 == g.ay && x1 == g.bx && y1 == g.by) ||
+                (x0 == g.bx && y0 == g.by && x1 == g.ax && y1 == g.ay))
+                return true;
+        }
+        return false;
     }
 };
 
@@ -306,9 +315,9 @@ public:
     void add(int64_t y, Run run);
     // A straight line between two pixels, both ends included.
     void add_line(int64_t ax, int64_t ay, int64_t bx, int64_t by);
-    // The path's two ends, which no diagonal step joins.
+    // Two pixels of the path which no diagonal step joins (at most three such pairs).
     void leave_open(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
-        m_gap = PathGap{true, ax, ay, bx, by};
+        if (m_gap.count < m_gap.pairs.size()) m_gap.pairs[m_gap.count++] = {ax, ay, bx, by};
     }
     // Paints the widened path; the runs collected are put in order on the way.
     void stroke(Painter& p);

@@ -37,7 +37,6 @@ public:
         : m_ellipse(b, b.right - b.left, b.bottom - b.top),
           m_centre{int64_t(floor_div(i128{b.left} + b.right, 2)),
                    int64_t(floor_div(i128{b.top} + b.bottom, 2))},
-          m_full(same_direction(nonzero(ray(b, xs, ys)), nonzero(ray(b, xe, ye)))),
           m_left_top{int64_t(floor_div(i128{b.left} + b.right - 1, 2)),
                      int64_t(floor_div(i128{b.top} + b.bottom - 1, 2))},
           m_pen_from(nonzero(Vec{xs - m_centre.x, ys - m_centre.y})),
@@ -48,25 +47,42 @@ public:
         // An end ray along the positive axis cuts at the axis from below: at the list's last
         // pixel when that lies below the axis, else (round to the head) at no pixel of the arc.
         const bool end_on_axis = same_direction(m_pen_to, kAxis);
-        auto at = [&](Vec p) { return place(p); };
         m_pen_cut = search(
-            m_pen_to, at,
+            m_pen_to,
             [&](const Place& a) { return end_on_axis ? a.wrapped : !at_or_past(a, m_pen_to); },
-            [&](const Place& a, const Place& best) { return listed_before(best, a); });
+            [&](const Place& a, const Place& best) { return listed_before(best, a); },
+            m_cut_place);
         auto earlier = [&](const Place& a, const Place& best) { return listed_before(a, best); };
+        Place unused{};
         m_pen_first = search(
-            m_pen_from, at, [&](const Place& a) { return at_or_past(a, m_pen_from); },
-            earlier);
+            m_pen_from, [&](const Place& a) { return at_or_past(a, m_pen_from); }, earlier,
+            unused);
         // With no pixel at or past the start ray the arc starts at the list's head.
         auto any = [](const Place&) { return true; };
-        if (!m_pen_first) m_pen_first = search(kAxis, at, any, earlier);
-        if (m_pen_cut) {
-            m_cut_place = place(*m_pen_cut);
-            m_cut_started = at_or_past(m_cut_place, m_pen_from);
-        }
+        if (!m_pen_first) m_pen_first = search(kAxis, any, earlier, unused);
+        if (m_pen_cut) m_cut_started = at_or_past(m_cut_place, m_pen_from);
         m_pen_end = m_pen_cut;
-        if (!m_pen_end && end_on_axis) m_pen_end = search(kAxis, at, any, earlier);
+        m_end_place = m_cut_place;
+        if (!m_pen_end && end_on_axis) m_pen_end = search(kAxis, any, earlier, m_end_place);
+        // The pixel listed after the end: the first at or past the end ray.
+        Place next{};
+        const std::optional<Vec> after = search(
+            m_pen_to, [&](const Place& a) { return at_or_past(a, m_pen_to); }, earlier, next);
+        if (m_pen_cut && after && next.wrapped && on_axis(*after)) m_end_next = after;
+        // The pixel listed before the first: the last before the start ray's cut.
+        Place previous{};
+        const std::optional<Vec> before_first = search(
+            m_pen_from, [&](const Place& a) { return !at_or_past(a, m_pen_from); },
+            [&](const Place& a, const Place& best) { return listed_before(best, a); }, previous);
+        if (before_first && !previous.wrapped && on_axis(*before_first) &&
+            exact(*before_first).x > 0)
+            m_first_previous = before_first;
     }
+    // At the right end of an odd height the list's last entries and its first are copies of the
+    // same pixels, so an arc may hold the pixel listed right after its end, or right before its
+    // first pixel, through the other copy: no step joins those to the end or the first pixel.
+    std::optional<Vec> end_next() const { return m_end_next; }
+    std::optional<Vec> first_previous() const { return m_first_previous; }
     // Where a 1-pixel pen's Pie and Chord sides meet the arc: its first pixel, and the one it
     // leaves out at its end.
     Vec pen_first() const { return m_pen_first.value_or(m_centre); }
@@ -91,7 +107,6 @@ public:
 
     const RoundedBox& ellipse() const { return m_ellipse; }
     Vec centre() const { return m_centre; }
-    bool full() const { return m_full; }
 
     // Where a 1-pixel pen draws the arc. The outline pixels are listed counter-clockwise from
     // the true centre's positive x axis. Each also has a direction from the middle pixel on its
@@ -102,31 +117,42 @@ public:
     // ray's, leaving that one out as a line leaves out its end; when that pixel comes before the
     // start, the arc runs on to the end of the list and from its head to there. So rays with no
     // pixel between them give the whole outline but one pixel, and one pixel between gives none.
-    bool on_pen_arc(int64_t x, int64_t y) const { return on_place(place(Vec{x, y})); }
+    //
+    // The outline pixels of an axis of odd length (the middle row of an odd height, the middle
+    // column of an odd width) are listed twice, by the two quarters meeting there: out to the
+    // axis's end and back. A path through them is a polyline whose steps leave out their ends,
+    // so the step from the end's first copy to its second paints nothing: a run of one pixel
+    // there is drawn only through its second copy, a longer one wholly when the path passes it
+    // or ends on its last entry. On the right the copies are the list's last and first entries.
+    bool on_pen_arc(int64_t x, int64_t y) const {
+        const Vec p{x, y};
+        if (!on_axis(p)) return on_place(place(p, 1));
+        return (!axis_end(p) && on_place(place(p, 0))) || on_place(place(p, 1));
+    }
 
     // The outline's step from pixel p to the next one counter-clockwise, q, is part of the arc.
     // The same for the polygon a 1-pixel pen's path outlines: its arc and the pixel it leaves
     // out at the end, where the sides begin.
     bool step_on_pen_arc(Vec p, Vec q) const {
-        if (m_full) return true;
-        const Vec end = pen_end();
-        auto at_end = [&](Vec v) { return v.x == end.x && v.y == end.y; };
-        if (at_end(p)) return false;
-        const Place a = place(p);
-        if (!on_place(a)) return false;
-        if (at_end(q)) return true;
-        const Place b = place(q);
+        // A step along an axis's pixels is on the copy running out to its end when it runs
+        // outwards, else on the one running back; a step onto the axis arrives at the first
+        // copy, and one off it leaves from the second.
+        int copy_p = 1, copy_q = 0;
+        if (on_axis(p) && on_axis(q)) {
+            const int64_t out_p = std::abs(p.x - m_centre.x) + std::abs(p.y - m_centre.y);
+            const int64_t out_q = std::abs(q.x - m_centre.x) + std::abs(q.y - m_centre.y);
+            copy_p = copy_q = out_q > out_p ? 0 : 1;
+        }
+        const Place a = place(p, copy_p), b = place(q, copy_q);
+        auto at_end = [&](const Place& v) { return m_pen_end && same_place(v, m_end_place); };
+        if (at_end(a) || !on_place(a)) return false;
+        if (at_end(b)) return true;
         if (!on_place(b)) return false;
         const bool a_turned = !at_or_past(a, m_pen_from), b_turned = !at_or_past(b, m_pen_from);
         return a_turned != b_turned ? b_turned : !listed_before(b, a);
     }
 
 private:
-    // Doubled coordinates: the true centre of a box with an even side lies between pixels.
-    static Vec ray(const Box& b, int32_t x, int32_t y) {
-        return Vec{2 * int64_t{x} - (b.left + b.right - 1),
-                   2 * int64_t{y} - (b.top + b.bottom - 1)};
-    }
     static bool same_direction(Vec a, Vec b) { return turn(a, b) == 0 && dot(a, b) > 0; }
 
 
@@ -137,13 +163,41 @@ private:
     struct Place {
         Vec side, exact;  // from the middle pixel on its side; doubled, from the true centre
         bool wrapped;     // along the axis by `side` but below it: the last of the list
+        // On an axis of odd length: which copy (0 running out to the axis's end, 1 back), and
+        // the distance from the centre pixel, which orders the pixels of a copy.
+        int copy = 1;
+        int64_t out = 0;
     };
-    Place place(Vec p) const {
+    Vec exact(Vec p) const {
         const Box& b = m_ellipse.box();
+        return Vec{2 * p.x - (b.left + b.right - 1), 2 * p.y - (b.top + b.bottom - 1)};
+    }
+    // On the middle row of an odd height or the middle column of an odd width.
+    bool on_axis(Vec p) const {
+        const Vec e = exact(p);
+        return e.x == 0 || e.y == 0;
+    }
+    // The outermost pixel of an odd axis's run, where its two copies meet.
+    bool axis_end(Vec p) const {
+        const Vec e = exact(p);
+        if (e.y == 0) {
+            const Run r = m_ellipse.row(p.y);
+            return p.x == (e.x > 0 ? r.to : r.from);
+        }
+        const Run r = m_ellipse.row(p.y + (e.y > 0 ? 1 : -1));
+        return r.empty() || p.x < r.from || p.x > r.to;
+    }
+    // The copy given matters on an odd axis alone. On the right the first copy is the list's
+    // last entries, the second its first.
+    Place place(Vec p, int copy) const {
         const Vec side = nonzero(pen_offset(p));
-        const Vec exact =
-            nonzero(Vec{2 * p.x - (b.left + b.right - 1), 2 * p.y - (b.top + b.bottom - 1)});
-        return Place{side, exact, side.y == 0 && side.x > 0 && exact.y > 0};
+        const Vec e = nonzero(exact(p));
+        if (!on_axis(p)) return Place{side, e, side.y == 0 && side.x > 0 && e.y > 0};
+        const int64_t out = std::abs(p.x - m_centre.x) + std::abs(p.y - m_centre.y);
+        return Place{side, e, e.y == 0 && e.x > 0 && copy == 0, copy, out};
+    }
+    static bool same_place(const Place& a, const Place& b) {
+        return !listed_before(a, b) && !listed_before(b, a);
     }
     // A pixel along a ray is at it where the ray points up or along the axis, and before it
     // where the ray points down.
@@ -156,7 +210,10 @@ private:
     static bool listed_before(const Place& a, const Place& b) {
         if (a.wrapped != b.wrapped) return b.wrapped;
         if (!same_direction(a.side, b.side)) return before(kAxis, a.side, b.side);
-        return before(kAxis, a.exact, b.exact);
+        if (!same_direction(a.exact, b.exact)) return before(kAxis, a.exact, b.exact);
+        // Along an odd axis: out to its end, then back.
+        if (a.copy != b.copy) return a.copy < b.copy;
+        return a.copy == 0 ? a.out < b.out : a.out > b.out;
     }
     bool on_place(const Place& a) const {
         const bool started = at_or_past(a, m_pen_from);
@@ -217,8 +274,8 @@ private:
     // curve (a steep ray along an upright side meets it many rows apart from two middle
     // columns), plus the rows of the axes' ends for the thinnest ellipses. Along each row the
     // crossing is measured likewise, and a pixel further each way is looked at.
-    template <class Key, class Eligible, class Better>
-    std::optional<Vec> search(Vec dir, Key key, Eligible eligible, Better better) const {
+    template <class Eligible, class Better>
+    std::optional<Vec> search(Vec dir, Eligible eligible, Better better, Place& best_key) const {
         const Box& b = m_ellipse.box();
         std::vector<int64_t> rows = {b.top,          b.top + 1,  b.bottom - 2,  b.bottom - 1,
                                      m_centre.y - 1, m_centre.y, m_centre.y + 1};
@@ -243,13 +300,14 @@ private:
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         std::optional<Vec> best;
-        decltype(key(Vec{})) best_key{};
         auto consider = [&](int64_t x, int64_t y) {
             const Vec p{x, y};
-            const auto k = key(p);
-            if (eligible(k) && (!best || better(k, best_key))) {
-                best = p;
-                best_key = k;
+            for (int copy = on_axis(p) ? 0 : 1; copy < 2; ++copy) {
+                const Place k = place(p, copy);
+                if (eligible(k) && (!best || better(k, best_key))) {
+                    best = p;
+                    best_key = k;
+                }
             }
         };
         for (int64_t y : rows) {
@@ -279,12 +337,12 @@ private:
 
     RoundedBox m_ellipse;
     Vec m_centre;
-    bool m_full = false;  // the rays from the true centre point the same way: the whole ellipse
     Vec m_left_top;  // the middle pixel left of and above the true centre: m_centre when odd
     Vec m_pen_from, m_pen_to;
     std::optional<Vec> m_pen_cut;  // the last pixel before the end ray's cut, if any
     std::optional<Vec> m_pen_first, m_pen_end;
-    Place m_cut_place{};
+    Place m_cut_place{}, m_end_place{};
+    std::optional<Vec> m_end_next, m_first_previous;
     bool m_cut_started = false;  // the cut lies at or past the start ray: the arc runs no turn
 };
 
@@ -293,13 +351,13 @@ void fill(Painter& p, const ArcShape& s, Figure figure) {
     const RoundedBox& e = s.ellipse();
     const Box& b = e.box();
     const Vec first = s.pen_first(), last = s.pen_end();
-    // Straight edges of the polygon; with the whole ellipse they cancel out.
+    // Straight edges of the polygon.
     std::pair<Vec, Vec> edges[2];
     size_t edge_count = 0;
-    if (!s.full() && figure == Figure::Pie) {
+    if (figure == Figure::Pie) {
         edges[edge_count++] = {last, s.centre()};
         edges[edge_count++] = {s.centre(), first};
-    } else if (!s.full()) {
+    } else {
         edges[edge_count++] = {last, first};
     }
     int64_t top = b.top, bottom = b.bottom - 1;
@@ -353,10 +411,9 @@ void path(const ArcShape& s, Figure figure, const Box& area, Plot plot, Line lin
     }
     const Vec first = s.pen_first(), last = s.pen_end();
     if (figure == Figure::Pie) {
-        if (!s.full()) line(last, s.centre());
+        line(last, s.centre());
         line(s.centre(), first);
-    } else if (figure == Figure::Chord && !s.full() &&
-               (last.x != first.x || last.y != first.y)) {
+    } else if (figure == Figure::Chord && (last.x != first.x || last.y != first.y)) {
         // A 1-pixel pen's arc of one pixel, which is its own end, is no path: nothing closes it.
         line(last, first);
     }
@@ -391,7 +448,9 @@ BOOL draw(HDC hdc, Figure figure, int32_t left, int32_t top, int32_t right, int3
     // round to). When that is the arc's first pixel too, the path is that one pixel, which draws
     // nothing, unless the path holds it twice: then it is a line of no length, and a wide pen
     // draws its nib. When the path runs the long way round, from its first pixel to an end just
-    // clockwise of it, no step joins the two unless Chord's side does.
+    // clockwise of it, no step joins the two unless Chord's side does; nor the end and the pixel
+    // listed after it, nor the first pixel and the one listed before it, where the path holds
+    // those through their other copies.
     WidePath wide(p, p.pen_width());
     path(s, figure, wide.area(), [&](int64_t y, Run r) { wide.add(y, r); },
          [&](Vec a, Vec b) { wide.add_line(a.x, a.y, b.x, b.y); });
@@ -404,6 +463,11 @@ BOOL draw(HDC hdc, Figure figure, int32_t left, int32_t top, int32_t right, int3
             turn(Vec{end.x - c.x, end.y - c.y}, Vec{first.x - c.x, first.y - c.y}) > 0) {
             wide.leave_open(first.x, first.y, end.x, end.y);
         }
+        const std::optional<Vec> next = s.end_next(), previous = s.first_previous();
+        if (next && !(figure == Figure::Chord && next->x == first.x && next->y == first.y))
+            wide.leave_open(end.x, end.y, next->x, next->y);
+        if (previous && !(figure == Figure::Chord && previous->x == end.x && previous->y == end.y))
+            wide.leave_open(first.x, first.y, previous->x, previous->y);
     }
     wide.stroke(p);
     return TRUE;

@@ -344,14 +344,15 @@ TEST(DrawShape, HugeBandLoopsStayBounded) {
 // Pie and Chord bands whose figure holds the surface while the box is huge. From the centre
 // (-1, -1) the surface lies in the quarter from straight down to straight right: the Pie's
 // wedge is that quarter, the Chord keeps the side of its line that holds the centre, and equal
-// points give the whole ellipse. Every band that can still reach the surface then holds it
+// points run the figure once round, the Pie leaving out a sliver along their ray, which here
+// points away from the surface. Every band that can still reach the surface then holds it
 // whole, as an ellipse's does.
 TEST(DrawShape, HugePieAndChordBandLoopsStayBounded) {
     if (!win32::testing::our_layer())
         GTEST_SKIP() << "the system's GDI takes minutes over a Pie of the whole int32_t range";
     const int32_t cases[][5] = {{ShapePie, -100, 1000, 1000, -100},
                                 {ShapeChord, 1000, -100, -100, 1000},
-                                {ShapePie, 50, 50, 50, 50},
+                                {ShapePie, -50, -50, -50, -50},
                                 {ShapeChord, 50, 50, 50, 50}};
     Canvas ellipse;
     ellipse.DrawShape(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0, 0, 0, ShapeEllipse,

@@ -64,6 +64,14 @@ public:
         m_pen_end = m_pen_cut;
         m_end_place = m_cut_place;
         if (!m_pen_end && end_on_axis) m_pen_end = search(kAxis, any, earlier, m_end_place);
+    }
+    // At the right end of an odd height the list's last entries and its first are copies of the
+    // same pixels, so an arc may hold the pixel listed right after its end, or right before its
+    // first pixel, through the other copy: no step joins those to the end or the first pixel.
+    // Found for a wide pen's path only.
+    void find_copy_neighbours() {
+        if ((m_ellipse.box().bottom - m_ellipse.box().top) % 2 == 0) return;
+        auto earlier = [&](const Place& a, const Place& best) { return listed_before(a, best); };
         // The pixel listed after the end: the first at or past the end ray.
         Place next{};
         const std::optional<Vec> after = search(
@@ -78,9 +86,6 @@ public:
             exact(*before_first).x > 0)
             m_first_previous = before_first;
     }
-    // At the right end of an odd height the list's last entries and its first are copies of the
-    // same pixels, so an arc may hold the pixel listed right after its end, or right before its
-    // first pixel, through the other copy: no step joins those to the end or the first pixel.
     std::optional<Vec> end_next() const { return m_end_next; }
     std::optional<Vec> first_previous() const { return m_first_previous; }
     // Where a 1-pixel pen's Pie and Chord sides meet the arc: its first pixel, and the one it
@@ -144,9 +149,12 @@ public:
             copy_p = copy_q = out_q > out_p ? 0 : 1;
         }
         const Place a = place(p, copy_p), b = place(q, copy_q);
-        auto at_end = [&](const Place& v) { return m_pen_end && same_place(v, m_end_place); };
-        if (at_end(a) || !on_place(a)) return false;
-        if (at_end(b)) return true;
+        auto at_end = [&](Vec v, const Place& c) {
+            return m_pen_end && v.x == m_pen_end->x && v.y == m_pen_end->y &&
+                   c.copy == m_end_place.copy;
+        };
+        if (at_end(p, a) || !on_place(a)) return false;
+        if (at_end(q, b)) return true;
         if (!on_place(b)) return false;
         const bool a_turned = !at_or_past(a, m_pen_from), b_turned = !at_or_past(b, m_pen_from);
         return a_turned != b_turned ? b_turned : !listed_before(b, a);
@@ -192,12 +200,9 @@ private:
     Place place(Vec p, int copy) const {
         const Vec side = nonzero(pen_offset(p));
         const Vec e = nonzero(exact(p));
-        if (!on_axis(p)) return Place{side, e, side.y == 0 && side.x > 0 && e.y > 0};
+        if (e.x != 0 && e.y != 0) return Place{side, e, side.y == 0 && side.x > 0 && e.y > 0};
         const int64_t out = std::abs(p.x - m_centre.x) + std::abs(p.y - m_centre.y);
         return Place{side, e, e.y == 0 && e.x > 0 && copy == 0, copy, out};
-    }
-    static bool same_place(const Place& a, const Place& b) {
-        return !listed_before(a, b) && !listed_before(b, a);
     }
     // A pixel along a ray is at it where the ray points up or along the axis, and before it
     // where the ray points down.
@@ -235,6 +240,22 @@ private:
         return ha != hb ? ha < hb : turn(a, b) > 0;
     }
 
+    // The row where the ray `dir` from pixel (mx, my) meets the true curve, within the box (the
+    // middle row on a box with no curve to meet).
+    long double curve_row(Vec dir, int64_t mx, int64_t my) const {
+        const Box& b = m_ellipse.box();
+        const long double a = (b.right - b.left - 1) / 2.0L, c = (b.bottom - b.top - 1) / 2.0L;
+        if (a <= 0 || c <= 0) return my;
+        const long double ox = mx - (b.left + b.right - 1) / 2.0L;
+        const long double oy = my - (b.top + b.bottom - 1) / 2.0L;
+        const long double dx = dir.x, dy = dir.y;
+        const long double qa = dx * dx / (a * a) + dy * dy / (c * c);
+        const long double qb = 2 * (ox * dx / (a * a) + oy * dy / (c * c));
+        const long double qc = ox * ox / (a * a) + oy * oy / (c * c) - 1;
+        const long double s = (-qb + std::sqrt(std::max(qb * qb - 4 * qa * qc, 0.0L))) / (2 * qa);
+        return std::clamp(my + s * dy, (long double)b.top, (long double)(b.bottom - 1));
+    }
+
     // The rows where the ray `dir` from the middle pixel of each quarter it points into leaves
     // the traced curve: the first row, going out from that pixel, whose span ends short of the
     // ray (or that the trace never reaches). Out from the middle the span's end moves in and the
@@ -258,8 +279,15 @@ private:
                 const int64_t reach = std::max<int64_t>(sx > 0 ? r.to - mx : mx - r.from, 0);
                 return adx * t >= ady * reach;
             };
-            int64_t lo = 0, hi = last;  // the first t beyond lies in lo .. hi, or there is none
-            if (!beyond(hi)) continue;
+            // The first t beyond lies in lo .. hi. It is mostly near where the ray meets the true
+            // curve: that window is tried first.
+            const int64_t guess = int64_t(std::llround(std::abs(curve_row(dir, mx, my) - my)));
+            int64_t lo = std::clamp<int64_t>(guess - 4, 0, last);
+            int64_t hi = std::clamp<int64_t>(guess + 4, 0, last);
+            if (!beyond(hi) || (lo > 0 && beyond(lo - 1))) {
+                lo = 0, hi = last;
+                if (!beyond(hi)) continue;
+            }
             while (lo < hi) {
                 const int64_t mid = lo + (hi - lo) / 2;
                 if (beyond(mid)) hi = mid; else lo = mid + 1;
@@ -279,21 +307,14 @@ private:
         const Box& b = m_ellipse.box();
         std::vector<int64_t> rows = {b.top,          b.top + 1,  b.bottom - 2,  b.bottom - 1,
                                      m_centre.y - 1, m_centre.y, m_centre.y + 1};
-        const long double a = (b.right - b.left - 1) / 2.0L, c = (b.bottom - b.top - 1) / 2.0L;
-        for (const int64_t mx : {m_centre.x, m_left_top.x}) {
-            for (const int64_t my : {m_centre.y, m_left_top.y}) {
-                if (a <= 0 || c <= 0) continue;
-                const long double ox = mx - (b.left + b.right - 1) / 2.0L;
-                const long double oy = my - (b.top + b.bottom - 1) / 2.0L;
-                const long double dx = dir.x, dy = dir.y;
-                const long double qa = dx * dx / (a * a) + dy * dy / (c * c);
-                const long double qb = 2 * (ox * dx / (a * a) + oy * dy / (c * c));
-                const long double qc = ox * ox / (a * a) + oy * oy / (c * c) - 1;
-                const long double s =
-                    (-qb + std::sqrt(std::max(qb * qb - 4 * qa * qc, 0.0L))) / (2 * qa);
-                const long double y =
-                    std::clamp(my + s * dy, (long double)b.top, (long double)(b.bottom - 1));
-                for (int64_t k = -4; k <= 4; ++k) rows.push_back(int64_t(std::llround(y)) + k);
+        // Each middle pixel once: an odd side has one.
+        const int ix = m_left_top.x == m_centre.x ? 1 : 2, iy = m_left_top.y == m_centre.y ? 1 : 2;
+        for (int i = 0; i < ix; ++i) {
+            for (int j = 0; j < iy; ++j) {
+                const int64_t y = int64_t(std::llround(
+                    curve_row(dir, i == 0 ? m_centre.x : m_left_top.x,
+                              j == 0 ? m_centre.y : m_left_top.y)));
+                for (int64_t k = -4; k <= 4; ++k) rows.push_back(y + k);
             }
         }
         add_crossing_rows(dir, rows);
@@ -451,6 +472,7 @@ BOOL draw(HDC hdc, Figure figure, int32_t left, int32_t top, int32_t right, int3
     // clockwise of it, no step joins the two unless Chord's side does; nor the end and the pixel
     // listed after it, nor the first pixel and the one listed before it, where the path holds
     // those through their other copies.
+    s.find_copy_neighbours();
     WidePath wide(p, p.pen_width());
     path(s, figure, wide.area(), [&](int64_t y, Run r) { wide.add(y, r); },
          [&](Vec a, Vec b) { wide.add_line(a.x, a.y, b.x, b.y); });

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/win32/raster_canvas.h"
 
@@ -541,6 +542,89 @@ TEST(RasterFigures, SwappedArcsMissOnlyThePixelsCutAtTheRays) {
         auto along_axis = [&](int32_t x, int32_t y) { return y == (t + b) / 2 && x > (l + r) / 2; };
         if (along_axis(xs, ys) || along_axis(xe, ye)) continue;
         EXPECT_EQ(missing.size(), a == c ? 1u : 2u);
+    }
+}
+
+// The middle row of an odd height is listed twice, out to its end and back (at the right end as
+// the list's last entries and its first), and the arc is a polyline over that list. On a thin
+// box that row's runs are long: an arc passing a run, or ending on its last entry, draws it
+// whole, and one ending where the ray along the positive axis cuts, after the list's last
+// entry, draws all of the right run but its end.
+TEST(RasterFigures, OddAxisRunsAreListedOutAndBack) {
+    struct Case {
+        int32_t xe, ye;
+        std::vector<int32_t> row;  // the middle row's pen pixels
+    };
+    const std::vector<int32_t> left{2, 3, 4, 5, 6, 7};
+    std::vector<int32_t> both = left, all_but_end = left;
+    for (int32_t x = 37; x <= 42; ++x) both.push_back(x);
+    for (int32_t x = 37; x <= 41; ++x) all_but_end.push_back(x);
+    const Case cases[] = {
+        {1022, 2, both},          // just above the positive axis: the right run's head copies
+        {1022, 3, all_but_end},   // along it: after the list's last entry
+        {1022, 4, left},          // just below it: before the right run's first copy
+        {-1000, 4, left},         // just below the negative axis: after the left run
+        {-1000, 2, {}},           // just above it: before the left run
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.xe) + "," + std::to_string(k.ye));
+        const Pixels pen = arc_pixels(2, 2, 43, 5, 122, -97, k.xe, k.ye);
+        std::vector<int32_t> row;
+        for (auto [x, y] : pen) {
+            if (y == 3) row.push_back(x);
+        }
+        EXPECT_EQ(row, k.row);
+    }
+}
+
+// Each pixel's direction is measured from the middle pixel on its side, so a steep ray meets a
+// thin box's upright side where it crosses that side from there, many rows from where it meets
+// the true curve from the centre pixel: this arc is 16 pixels of the left column, not most of
+// the outline.
+TEST(RasterFigures, SteepRayCutsAThinSideFromItsMiddlePixel) {
+    Pixels want;
+    for (int32_t y = 25; y <= 40; ++y) want.insert({20, y});
+    EXPECT_EQ(arc_pixels(20, -20, 26, 66, -30, 54, 16, 88), want);
+}
+
+// A wide pen sweeps the path from its first pixel to its end, and takes no diagonal step between
+// two pixels that are not next to each other in the list: this arc from the head of the list
+// ends on the bottom row just short of the right run's first copies at the list's end, which
+// the path holds through their copies at its head, so the row below the end shows the end's
+// nib and no step's.
+TEST(RasterFigures, WideArcTakesNoStepToAPixelHeldThroughItsOtherCopy) {
+    Canvas c(26, 8);
+    c.pen(3);
+    Arc(c.dc, -1, 2, 23, 5, 356, 3, 354, 4);
+    std::vector<int32_t> row;
+    for (auto [x, y] : c.with(kPen)) {
+        if (y == 5) row.push_back(x);
+    }
+    ASSERT_FALSE(row.empty());
+    EXPECT_EQ(row.front(), 3);
+    EXPECT_EQ(row.back(), 18);
+    EXPECT_EQ(row.size(), 16u);
+}
+
+// Equal rays are no whole ellipse of their own: the path runs once round from the ray's cut,
+// so a Chord closes it with a side of no width, while a Pie's two sides leave out a sliver along
+// the ray.
+TEST(RasterFigures, EqualRaysRunOnceRoundAndPieLeavesASliver) {
+    Canvas pie(48, 48), chord(48, 48);
+    for (Canvas* c : {&pie, &chord}) {
+        c->pen(0);
+        c->brush(BS_SOLID);
+    }
+    Pie(pie.dc, 0, 0, 41, 41, 60, 60, 60, 60);
+    Chord(chord.dc, 0, 0, 41, 41, 60, 60, 60, 60);
+    const Pixels p = pie.with(kFill), c = chord.with(kFill);
+    EXPECT_TRUE(std::includes(c.begin(), c.end(), p.begin(), p.end()));
+    Pixels sliver;
+    std::set_difference(c.begin(), c.end(), p.begin(), p.end(),
+                        std::inserter(sliver, sliver.begin()));
+    EXPECT_EQ(sliver.count({25, 25}), 1u);
+    for (auto [x, y] : sliver) {
+        EXPECT_TRUE(x >= 20 && x - y >= 0 && x - y <= 1) << x << "," << y;
     }
 }
 

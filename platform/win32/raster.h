@@ -199,7 +199,8 @@ public:
     }
     // The least inset of rows k0 .. k1 (within 0 .. w-1): that of the row nearest the middle.
     int64_t least_inset(int64_t k0, int64_t k1) const {
-        return std::min(inset(std::clamp((m_w - 1) / 2, k0, k1)), inset(std::clamp(m_w / 2, k0, k1)));
+        return std::min(inset(std::clamp((m_w - 1) / 2, k0, k1)),
+                        inset(std::clamp(m_w / 2, k0, k1)));
     }
     // Rows k0 .. k1 (clamped to the nib) in runs of equal inset, nearest the middle first. The
     // inset falls row by row down to the middle and rises after it, so each run's end is found

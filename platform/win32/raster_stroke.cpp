@@ -251,7 +251,8 @@ void add_outline_cover(OutlineRows& shape, int64_t r0, int64_t r1, int64_t befor
     r0 = std::max(r0, b.top);
     r1 = std::min(r1, b.bottom - 1);
     if (r0 > r1) return;
-    const int64_t middle_lo = b.top + (b.bottom - b.top - 1) / 2, middle_hi = b.top + (b.bottom - b.top) / 2;
+    const int64_t middle_lo = b.top + (b.bottom - b.top - 1) / 2;
+    const int64_t middle_hi = b.top + (b.bottom - b.top) / 2;
     auto take = [&](int64_t r) {
         const std::array<Run, 2> runs = shape.runs(r);
         for (size_t i = 0; i < 2; ++i) {
@@ -375,7 +376,8 @@ void WidePath::stroke(Painter& p) {
     // Runs in order and joined, so that a run's ends are the ends of the path there.
     for (std::vector<Run>& row : m_rows) {
         if (row.size() < 2) continue;
-        std::sort(row.begin(), row.end(), [](const Run& a, const Run& b) { return a.from < b.from; });
+        std::sort(row.begin(), row.end(),
+                  [](const Run& a, const Run& b) { return a.from < b.from; });
         size_t kept = 0;
         for (const Run& r : row) {
             if (kept > 0 && r.from <= row[kept - 1].to + 1)
@@ -424,7 +426,8 @@ void WidePath::stroke(Painter& p) {
         for (Window& win : windows) {
             const int64_t inset = win.band.inset;
             const int64_t lo = std::max<int64_t>(y + m_before - win.band.last - m_area.top, 0);
-            const int64_t hi = std::min<int64_t>(y + m_before - win.band.first - m_area.top, ah - 1);
+            const int64_t hi =
+                std::min<int64_t>(y + m_before - win.band.first - m_area.top, ah - 1);
             while (win.next_drop < std::min(lo, win.next_add))
                 widen(m_area.top + win.next_drop++, inset, -1);
             win.next_drop = std::max(win.next_drop, lo);

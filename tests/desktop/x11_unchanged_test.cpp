@@ -306,6 +306,29 @@ TEST_F(X11UnchangedWindow, AWindowMappedOverOursWhileThePointerMovesGoesBelowItA
     EXPECT_EQ(on_screen().bgr, picture.bgr);
 }
 
+TEST_F(X11UnchangedWindow, AnExposeWhileThePointerMovesEndsTheNextWait) {
+    // While the pointer keeps moving the socket is read only when it has something: an expose
+    // that came in before the wait, with its deadline passed or still ahead, ends it.
+    int32_t x = 10;
+    auto moving_tick = [&] {
+        client->move_pointer(x += 4, 30);
+        settle(*desk);
+        desk->begin_tick();
+        const Point p = desk->cursor();
+        desk->move_window(window, p.x + 60, 50);
+        show();
+        desk->end_tick();
+        desk->key_down(0x7A);
+    };
+    for (int t = 0; t < 3; ++t) moving_tick();
+    XConnection other(server->display());
+    for (const auto ahead : {0ms, 2000ms}) {
+        moving_tick();
+        cover(other, true);  // the server has sent the expose when the other client's answer came
+        EXPECT_EQ(desk->wait(desk->now() + ahead).kind, EventKind::Expose) << ahead.count();
+    }
+}
+
 TEST_F(X11UnchangedWindow, TheSamePictureIsPutAgainWhereTheWindowWasExposedOrMoved) {
     tick({100, 50});
     // Uncovered: the server asks for a repaint, and the repaint must reach the screen.

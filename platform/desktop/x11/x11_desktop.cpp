@@ -656,8 +656,11 @@ Event X11Desktop::wait(TimePoint deadline) {
     bool readable = false;
     // Ticking, what the server says between ticks (device events, damage, exposes) is read
     // once at the deadline, before the tick that uses it: one wakeup a tick. Resting, it is
-    // what ends the rest, so the socket is watched.
-    bool read_at_deadline = false;
+    // what ends the rest, so the socket is watched; so it is while the pointer keeps moving,
+    // when the server sends next to nothing, and the read at the deadline is made only if it
+    // spoke (or the deadline had passed before the socket was watched at all).
+    bool read_at_deadline = false, watched_since = false;
+    const bool watch_socket = m->resting || m->input->moving();
     for (;;) {
         if (m->quit || take_quit_signal()) {
             m->quit = true;  // every later wait says so too
@@ -682,7 +685,8 @@ Event X11Desktop::wait(TimePoint deadline) {
         }
         if (!m->resting && now >= deadline) {
             if (read_at_deadline) return Event{EventKind::Timeout, 0};
-            read_at_deadline = readable = true;
+            read_at_deadline = true;
+            if (!watch_socket || !watched_since) readable = true;
             continue;
         }
         // Sleep in the kernel until a signal (resting: or the server) speaks, or the deadline
@@ -691,12 +695,13 @@ Event X11Desktop::wait(TimePoint deadline) {
         const auto left = std::min<Clock::duration>(until - now, std::chrono::hours(1));
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         const timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
-        const nfds_t watched = m->resting ? 2 : 1;
+        const nfds_t watched = watch_socket ? 2 : 1;
         if (ppoll(fds, watched, &timeout, nullptr) < 0) {
             if (errno != EINTR) end_process("cannot wait for the X server");
             fds[0].revents = fds[1].revents = 0;
         }
         readable = watched == 2 && fds[1].revents != 0;
+        watched_since = watched == 2;
     }
 }
 

@@ -537,6 +537,29 @@ void translate(const PixelView& dst, const PixelView& src, int64_t x, int64_t y,
     area = RECT{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
 }
 
+// Whether a destination extent from `dst` meets a target `limit` long.
+bool meets(int64_t dst, int64_t extent, int64_t limit) {
+    const int64_t low = extent < 0 ? dst + extent + 1 : dst;
+    return low < limit && low + (extent < 0 ? -extent : extent) > 0;
+}
+
+// Whether a source extent from `src` lies within a bitmap `size` long.
+bool within(int64_t src, int64_t extent, int64_t size) {
+    const int64_t low = extent < 0 ? src + extent + 1 : src;
+    return low >= 0 && low + (extent < 0 ? -extent : extent) <= size;
+}
+
+// The blits that draw nothing which the system refuses, as far as they are known: along one
+// axis an unmirrored source running off its bitmap's end (`size` long) whose part on the bitmap,
+// v of S positions, takes the destination to dst + floor(v * D / S), exactly the target's first
+// row or column, while the other axis's source lies within the bitmap.
+bool refused(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent, int64_t size) {
+    if (dst_extent <= 0 || src_extent <= 0 || src < 0) return false;
+    const int64_t on_bitmap = std::min(src_extent, size - src);
+    return on_bitmap > 0 && on_bitmap < src_extent &&
+           dst + int64_t(__int128(on_bitmap) * dst_extent / src_extent) == 0;
+}
+
 BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc, int32_t sx,
              int32_t sy, int32_t sw, int32_t sh, DWORD rop, bool stretching) {
     PixelView dst;
@@ -570,7 +593,14 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
     const Planned row_plan =
         halftone ? plan_halftone(y, h, sy, sh, dst.height, source_h)
                  : plan_axis(y, h, sy, sh, dst.height, source_h, AxisKind::Rows, merge);
-    if (col_plan.source.empty() || row_plan.source.empty()) return TRUE;
+    if (col_plan.source.empty() || row_plan.source.empty()) {
+        // Drawing nothing succeeds, except where the system refuses; HALFTONE never does.
+        const bool refuse = !halftone && !from_screen && meets(x, w, dst.width) &&
+                            meets(y, h, dst.height) &&
+                            ((refused(x, w, sx, sw, src.width) && within(sy, sh, src.height)) ||
+                             (refused(y, h, sy, sh, src.height) && within(sx, sw, src.width)));
+        return refuse ? FALSE : TRUE;
+    }
 
     Axis cols, rows;
     SourceCopy copy;

@@ -130,6 +130,41 @@ TEST(Blit, ShrinkingInTheMergingModesCombinesWhatEachPixelPassesOver) {
     }
 }
 
+// A blit that draws nothing fails when an unmirrored source runs off its bitmap's end and its
+// part on the bitmap would take the destination, scaled down, exactly to the target's first row
+// (or column); otherwise, and always in HALFTONE, drawing nothing succeeds.
+TEST(Blit, DrawingNothingFailsWhereTheSourcesPartEndsAtTheTargetsEdge) {
+    struct Row {
+        Blit b;
+        bool rows;  // the source runs off its bitmap along the rows (else the columns)
+        int32_t mode;
+        BOOL want;
+    };
+    // 17 of 29 rows on the bitmap take 7 rows from -4 to -4 + floor(4.1) = 0.
+    for (const Row& row : {Row{{1, -4, 38, 7, 18, 5, 20, 29}, true, BLACKONWHITE, FALSE},
+                           Row{{-4, 1, 7, 38, 5, 18, 29, 20}, false, COLORONCOLOR, FALSE},
+                           Row{{1, -4, 38, 7, 18, 5, 20, 29}, true, HALFTONE, TRUE},
+                           // 16 rows take it to -4 + floor(3.86): above the edge.
+                           Row{{1, -4, 38, 7, 18, 6, 20, 29}, true, BLACKONWHITE, TRUE},
+                           // Not cut, the destination just ending at the edge.
+                           Row{{1, -10, 38, 10, 18, 0, 20, 20}, true, BLACKONWHITE, TRUE},
+                           // 20 rows reach the edge too, but row 0 holds a centre on the bitmap.
+                           Row{{1, -4, 38, 7, 18, 2, 20, 29}, true, BLACKONWHITE, TRUE}}) {
+        MemoryDC src(row.rows ? 38 : 22, row.rows ? -22 : -38);
+        pattern(src);
+        MemoryDC dst(64, -64);
+        dst.fill(kCanary);
+        SetStretchBltMode(dst.dc, row.mode);
+        const Blit& b = row.b;
+        EXPECT_EQ(StretchBlt(dst.dc, b.x, b.y, b.w, b.h, src.dc, b.sx, b.sy, b.sw, b.sh, SRCCOPY),
+                  row.want)
+            << b.y << " " << b.sy << " mode " << row.mode;
+        if (!row.want) {
+            EXPECT_EQ(first_difference(std::vector<uint8_t>(dst.size(), kCanary), dst), -1);
+        }
+    }
+}
+
 TEST(Blit, MagnifierSquaresPutTheCursorPixelAtSeventyFive) {
     MemoryDC dst(150, -150);
     MemoryDC src(100, -100);

@@ -339,7 +339,7 @@ TEST(Blit, HalftoneCutsASourceRunningOffItsBitmapFirst) {
         {5, {39, 0, 23, 1, -1, 0, 5, 1}, 42, {0,  7,  15, 22, 30, 37,  44,  52,  59,  67,
                                               74, 81, 89, 96, 104, 111, 111, 111, 111, 111}},
         // A mirrored source rounds the cut up: exactly 18 of 24 off, 17 kept.
-        {3, {3, 0, 24, 1, 1, 0, -8, 1}, 20, {37, 25, 12, 0, 0, 0, 0}},
+        {3, {3, 0, 24, 1, 1, 0, -8, 1}, 20, {37, 25, 12, 0, 0, 0, -1}},
         // Mirrored in both, the cut moves one pixel left: 7 of 14 from 8 would keep 8..15.
         {6, {21, 0, -14, 1, 7, 0, -4, 1}, 8, {148, 159, 169, 180, 185, 185, 185}},
         // Mirrored against each other, the source is cut as it lies, not on the side it maps to:

@@ -249,35 +249,42 @@ Planned resample(int64_t full_left, int64_t D, int64_t source_left, int64_t S, b
     return plan;
 }
 
-// HALFTONE first cuts a source running off its bitmap (`source_size` long; negative: no bitmap)
-// to the part on it, and the destination with it, as the two lie, mirrored or not: the side
-// where the source is cut by `cut` loses floor(cut * D / S) less one pixel, so a cut side keeps
-// one pixel more than it covers. A mirrored source rounds that up instead, and a mirrored
-// destination moves both cuts one pixel left. Only a mirrored source starting just past the
-// bitmap and cut nowhere else is cut on the side it maps to, as an unmirrored one. Unmirrored
-// against each other, the part drawn then samples the original rectangles; mirrored against
-// each other, the cut ones, and when only one side is cut and the cut destination lies on the
-// target, the source's part is spread over the destination as cut before that extra pixel (and
-// a mirrored destination's move), so the pixels it added read past the part.
-Planned plan_halftone(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent,
-                      int32_t limit, int64_t source_size) {
+// A source running off its bitmap (`source_size` long; negative: no bitmap) cut to the part on
+// it, and the destination with it, as the two lie, mirrored or not: the side where the source
+// is cut by `cut` loses floor(cut * D / S) less one pixel, so a cut side keeps one pixel more
+// than it covers. A mirrored source rounds that up instead, and a mirrored destination moves
+// both cuts one pixel left. Only a mirrored source starting just past the bitmap and cut
+// nowhere else is cut on the side it maps to, as an unmirrored one. HALFTONE draws so; the
+// other modes fail where this part meets the target but they draw nothing there.
+struct Cut {
+    bool empty = true;       // nothing of the source lies on the bitmap, or of the destination
+    bool cut = false;        // the source runs off its bitmap
+    int64_t c0 = 0, c1 = 0;  // the source columns (rows) on the bitmap
+    int64_t from = 0, to = 0;  // the destination's part kept, from its left (top) end
+    // With one side cut, how many positions the part covers before the pixels the cut added
+    // (the extra pixel and a mirrored destination's move); else 0.
+    int64_t spread = 0;
+};
+
+Cut cut_to_bitmap(int64_t dst_extent, int64_t src, int64_t src_extent, int64_t source_size) {
     using Wide = __int128;
+    Cut cut;
     const int64_t D = dst_extent < 0 ? -dst_extent : dst_extent;
     const int64_t S = src_extent < 0 ? -src_extent : src_extent;
-    if (D == 0 || S == 0) return Planned{};
-    const bool flipped = (dst_extent < 0) != (src_extent < 0);
-    const int64_t full_left = dst_extent < 0 ? dst - D + 1 : dst;
+    if (D == 0 || S == 0) return cut;
     const int64_t source_left = src_extent < 0 ? src - S + 1 : src;
-    int64_t c0 = source_left, c1 = source_left + S;  // the source columns readable
-    int64_t from = 0, to = D;                        // the destination's part drawn
-    int64_t spread = 0;                              // see above; 0: as many as drawn
+    cut.c0 = source_left;
+    cut.c1 = source_left + S;
+    cut.to = D;
     if (source_size >= 0) {
-        c0 = std::max<int64_t>(c0, 0);
-        c1 = std::min(c1, source_size);
-        if (c0 >= c1) return Planned{};
-        int64_t cut_left = c0 - source_left, cut_right = source_left + S - c1;
+        cut.c0 = std::max<int64_t>(cut.c0, 0);
+        cut.c1 = std::min(cut.c1, source_size);
+        if (cut.c0 >= cut.c1) return cut;
+        int64_t cut_left = cut.c0 - source_left, cut_right = source_left + S - cut.c1;
+        cut.cut = cut_left > 0 || cut_right > 0;
         bool up = src_extent < 0;
-        if (flipped && src_extent < 0 && src == source_size && cut_left == 0) {
+        if ((dst_extent < 0) != (src_extent < 0) && src_extent < 0 && src == source_size &&
+            cut_left == 0) {
             std::swap(cut_left, cut_right);
             up = false;
         }
@@ -286,23 +293,41 @@ Planned plan_halftone(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_
             const Wide n = Wide(v) * D;
             return int64_t(up ? (n + S - 1) / S : n / S);
         };
-        if (cut_left > 0) from = std::max<int64_t>(scaled(cut_left) - 1 + shift, 0);
-        if (cut_right > 0) to = std::min<int64_t>(scaled(S - cut_right) + 1 + shift, D);
-        if (from >= to) return Planned{};
+        if (cut_left > 0) cut.from = std::max<int64_t>(scaled(cut_left) - 1 + shift, 0);
+        if (cut_right > 0) cut.to = std::min<int64_t>(scaled(S - cut_right) + 1 + shift, D);
+        if (cut.from >= cut.to) return cut;
         if ((cut_left > 0) != (cut_right > 0)) {
-            spread = (cut_right > 0 ? scaled(S - cut_right) : D) -
-                     (cut_left > 0 ? scaled(cut_left) : 0);
+            cut.spread = (cut_right > 0 ? scaled(S - cut_right) : D) -
+                         (cut_left > 0 ? scaled(cut_left) : 0);
         }
     }
-    const int64_t begin = std::max<int64_t>(full_left + from, 0);
-    const int64_t end = std::min<int64_t>(full_left + to, limit);
+    cut.empty = false;
+    return cut;
+}
+
+// HALFTONE on the cut rectangles (see cut_to_bitmap). Unmirrored against each other, the part
+// drawn then samples the original rectangles; mirrored against each other, the cut ones, and
+// when only one side is cut and the cut destination lies on the target, the source's part is
+// spread over the destination as cut before the pixels the cut added, so they read past the
+// part.
+Planned plan_halftone(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent,
+                      int32_t limit, int64_t source_size) {
+    const Cut cut = cut_to_bitmap(dst_extent, src, src_extent, source_size);
+    if (cut.empty) return Planned{};
+    const int64_t D = dst_extent < 0 ? -dst_extent : dst_extent;
+    const int64_t S = src_extent < 0 ? -src_extent : src_extent;
+    const bool flipped = (dst_extent < 0) != (src_extent < 0);
+    const int64_t full_left = dst_extent < 0 ? dst - D + 1 : dst;
+    const int64_t source_left = src_extent < 0 ? src - S + 1 : src;
+    const int64_t begin = std::max<int64_t>(full_left + cut.from, 0);
+    const int64_t end = std::min<int64_t>(full_left + cut.to, limit);
     if (begin >= end) return Planned{};
     if (flipped && source_size >= 0) {
-        const bool on_target = full_left + from >= 0 && full_left + to <= limit;
-        return resample(full_left + from, to - from, c0, c1 - c0, true, begin, end, c0, c1,
-                        on_target ? spread : 0);
+        const bool on_target = full_left + cut.from >= 0 && full_left + cut.to <= limit;
+        return resample(full_left + cut.from, cut.to - cut.from, cut.c0, cut.c1 - cut.c0, true,
+                        begin, end, cut.c0, cut.c1, on_target ? cut.spread : 0);
     }
-    return resample(full_left, D, source_left, S, flipped, begin, end, c0, c1);
+    return resample(full_left, D, source_left, S, flipped, begin, end, cut.c0, cut.c1);
 }
 
 // Source positions as indices into a picture holding source range [from, from + size);
@@ -537,27 +562,11 @@ void translate(const PixelView& dst, const PixelView& src, int64_t x, int64_t y,
     area = RECT{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
 }
 
-// Whether a destination extent from `dst` meets a target `limit` long.
-bool meets(int64_t dst, int64_t extent, int64_t limit) {
-    const int64_t low = extent < 0 ? dst + extent + 1 : dst;
-    return low < limit && low + (extent < 0 ? -extent : extent) > 0;
-}
-
-// Whether a source extent from `src` lies within a bitmap `size` long.
-bool within(int64_t src, int64_t extent, int64_t size) {
-    const int64_t low = extent < 0 ? src + extent + 1 : src;
-    return low >= 0 && low + (extent < 0 ? -extent : extent) <= size;
-}
-
-// The blits that draw nothing which the system refuses, as far as they are known: along one
-// axis an unmirrored source running off its bitmap's end (`size` long) whose part on the bitmap,
-// v of S positions, takes the destination to dst + floor(v * D / S), exactly the target's first
-// row or column, while the other axis's source lies within the bitmap.
-bool refused(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent, int64_t size) {
-    if (dst_extent <= 0 || src_extent <= 0 || src < 0) return false;
-    const int64_t on_bitmap = std::min(src_extent, size - src);
-    return on_bitmap > 0 && on_bitmap < src_extent &&
-           dst + int64_t(__int128(on_bitmap) * dst_extent / src_extent) == 0;
+// Whether the part of a destination extent from `dst` that a source cut to its bitmap keeps
+// (see cut_to_bitmap) meets a target `limit` long.
+bool cut_meets(int64_t dst, int64_t dst_extent, const Cut& cut, int64_t limit) {
+    const int64_t full_left = dst_extent < 0 ? dst + dst_extent + 1 : dst;
+    return !cut.empty && full_left + cut.from < limit && full_left + cut.to > 0;
 }
 
 BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc, int32_t sx,
@@ -594,11 +603,13 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
         halftone ? plan_halftone(y, h, sy, sh, dst.height, source_h)
                  : plan_axis(y, h, sy, sh, dst.height, source_h, AxisKind::Rows, merge);
     if (col_plan.source.empty() || row_plan.source.empty()) {
-        // Drawing nothing succeeds, except where the system refuses; HALFTONE never does.
-        const bool refuse = !halftone && !from_screen && meets(x, w, dst.width) &&
-                            meets(y, h, dst.height) &&
-                            ((refused(x, w, sx, sw, src.width) && within(sy, sh, src.height)) ||
-                             (refused(y, h, sy, sh, src.height) && within(sx, sw, src.width)));
+        // Drawing nothing succeeds, except where a source running off its bitmap leaves a part
+        // of the destination on the target (HALFTONE draws there).
+        if (halftone || from_screen) return TRUE;
+        const Cut col_cut = cut_to_bitmap(w, sx, sw, src.width);
+        const Cut row_cut = cut_to_bitmap(h, sy, sh, src.height);
+        const bool refuse = (col_cut.cut || row_cut.cut) && cut_meets(x, w, col_cut, dst.width) &&
+                            cut_meets(y, h, row_cut, dst.height);
         return refuse ? FALSE : TRUE;
     }
 

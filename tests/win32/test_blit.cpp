@@ -130,35 +130,42 @@ TEST(Blit, ShrinkingInTheMergingModesCombinesWhatEachPixelPassesOver) {
     }
 }
 
-// A blit that draws nothing fails when an unmirrored source runs off its bitmap's end and its
-// part on the bitmap would take the destination, scaled down, exactly to the target's first row
-// (or column); otherwise, and always in HALFTONE, drawing nothing succeeds.
-TEST(Blit, DrawingNothingFailsWhereTheSourcesPartEndsAtTheTargetsEdge) {
+// A blit that draws nothing fails when its source runs off its bitmap and the part of the
+// destination that HALFTONE would keep for the part on the bitmap (floor(cut * D / S) less one
+// pixel off each cut side, rounded up for a mirrored source) meets the target; otherwise, and
+// always in HALFTONE, drawing nothing succeeds. The rows are recorded ones.
+TEST(Blit, DrawingNothingFailsWhereTheCutDestinationMeetsTheTarget) {
     struct Row {
         Blit b;
-        bool rows;  // the source runs off its bitmap along the rows (else the columns)
-        int32_t mode;
+        int32_t source_width, source_height, width, height, mode;
         BOOL want;
     };
-    // 17 of 29 rows on the bitmap take 7 rows from -4 to -4 + floor(4.1) = 0.
-    for (const Row& row : {Row{{1, -4, 38, 7, 18, 5, 20, 29}, true, BLACKONWHITE, FALSE},
-                           Row{{-4, 1, 7, 38, 5, 18, 29, 20}, false, COLORONCOLOR, FALSE},
-                           Row{{1, -4, 38, 7, 18, 5, 20, 29}, true, HALFTONE, TRUE},
-                           // 16 rows take it to -4 + floor(3.86): above the edge.
-                           Row{{1, -4, 38, 7, 18, 6, 20, 29}, true, BLACKONWHITE, TRUE},
-                           // Not cut, the destination just ending at the edge.
-                           Row{{1, -10, 38, 10, 18, 0, 20, 20}, true, BLACKONWHITE, TRUE},
-                           // 20 rows reach the edge too, but row 0 holds a centre on the bitmap.
-                           Row{{1, -4, 38, 7, 18, 2, 20, 29}, true, BLACKONWHITE, TRUE}}) {
-        MemoryDC src(row.rows ? 38 : 22, row.rows ? -22 : -38);
+    for (const Row& row : {
+             // 17 of 29 rows on the bitmap keep 7 rows from -4 to -4 + floor(4.1) + 1 = 1.
+             Row{{1, -4, 38, 7, 18, 5, 20, 29}, 38, 22, 64, 64, BLACKONWHITE, FALSE},
+             Row{{-4, 1, 7, 38, 5, 18, 29, 20}, 22, 38, 64, 64, COLORONCOLOR, FALSE},
+             Row{{1, -4, 38, 7, 18, 5, 20, 29}, 38, 22, 64, 64, HALFTONE, TRUE},
+             // 16 rows keep up to -4 + floor(3.86) + 1 = 0: off the target.
+             Row{{1, -4, 38, 7, 18, 6, 20, 29}, 38, 22, 64, 64, BLACKONWHITE, TRUE},
+             // Not cut, the destination just ending at the edge.
+             Row{{1, -10, 38, 10, 18, 0, 20, 20}, 38, 22, 64, 64, BLACKONWHITE, TRUE},
+             // 20 rows keep row 0, which holds a centre on the bitmap: drawn.
+             Row{{1, -4, 38, 7, 18, 2, 20, 29}, 38, 22, 64, 64, BLACKONWHITE, TRUE},
+             // A mirrored source's one row on the bitmap, cut 28 from its far end: the part kept
+             // is the destination's last row, 0; what the mirrored blit draws lands elsewhere.
+             Row{{1, -10, 38, 11, 18, 0, 20, -29}, 38, 22, 64, 64, BLACKONWHITE, FALSE},
+             // Columns 15 down to -13 of 16, 13 cut on the left, keep 8..12 of the destination:
+             // of the target only its last column, 8.
+             Row{{4, 37, 9, 4, 15, 2, -29, 4}, 16, 5, 9, 40, WHITEONBLACK, FALSE}}) {
+        MemoryDC src(row.source_width, -row.source_height);
         pattern(src);
-        MemoryDC dst(64, -64);
+        MemoryDC dst(row.width, -row.height);
         dst.fill(kCanary);
         SetStretchBltMode(dst.dc, row.mode);
         const Blit& b = row.b;
         EXPECT_EQ(StretchBlt(dst.dc, b.x, b.y, b.w, b.h, src.dc, b.sx, b.sy, b.sw, b.sh, SRCCOPY),
                   row.want)
-            << b.y << " " << b.sy << " mode " << row.mode;
+            << b.x << "," << b.y << " " << b.sx << "," << b.sy << " mode " << row.mode;
         if (!row.want) {
             EXPECT_EQ(first_difference(std::vector<uint8_t>(dst.size(), kCanary), dst), -1);
         }

@@ -253,6 +253,18 @@ protected:
         desk->cursor();  // a round trip: the server has handled the tick's requests
     }
     void show() { desk->show_picture(window, picture.bgr.data(), picture.stride(), {0, 0, 60, 60}); }
+    // A tick beside a pointer moved on by 4 pixels, as the magnifier ticks while it keeps
+    // moving.
+    void moving_tick() {
+        client->move_pointer(pointer_x += 4, 30);
+        settle(*desk);
+        desk->begin_tick();
+        const Point p = desk->cursor();
+        desk->move_window(window, p.x + 60, 50);
+        show();
+        desk->end_tick();
+        desk->key_down(0x7A);  // a round trip that leaves the pointer's state alone
+    }
     // Another client's window over ours, mapped and left there or taken away again.
     xcb_window_t cover(XConnection& other, bool unmap) {
         const xcb_window_t w = xcb_generate_id(other.c);
@@ -272,6 +284,7 @@ protected:
     std::unique_ptr<X11Desktop> desk;
     WindowId window = 0;
     Picture picture;
+    int32_t pointer_x = 10;
 };
 
 TEST_F(X11UnchangedWindow, AWindowMappedOverOursGoesBelowItAtTheNextTick) {
@@ -287,17 +300,6 @@ TEST_F(X11UnchangedWindow, AWindowMappedOverOursGoesBelowItAtTheNextTick) {
 TEST_F(X11UnchangedWindow, AWindowMappedOverOursWhileThePointerMovesGoesBelowItAtTheNextTick) {
     // Ticking beside a moving pointer, as the magnifier does: the root's children are not
     // watched then.
-    int32_t x = 10;
-    auto moving_tick = [&] {
-        client->move_pointer(x += 4, 30);
-        settle(*desk);
-        desk->begin_tick();
-        const Point p = desk->cursor();
-        desk->move_window(window, p.x + 60, 50);
-        show();
-        desk->end_tick();
-        desk->key_down(0x7A);  // a round trip that leaves the pointer's state alone
-    };
     for (int t = 0; t < 3; ++t) moving_tick();
     XConnection other(server->display());
     cover(other, false);
@@ -309,17 +311,6 @@ TEST_F(X11UnchangedWindow, AWindowMappedOverOursWhileThePointerMovesGoesBelowItA
 TEST_F(X11UnchangedWindow, AnExposeWhileThePointerMovesEndsTheNextWait) {
     // While the pointer keeps moving the socket is read only when it has something: an expose
     // that came in before the wait, with its deadline passed or still ahead, ends it.
-    int32_t x = 10;
-    auto moving_tick = [&] {
-        client->move_pointer(x += 4, 30);
-        settle(*desk);
-        desk->begin_tick();
-        const Point p = desk->cursor();
-        desk->move_window(window, p.x + 60, 50);
-        show();
-        desk->end_tick();
-        desk->key_down(0x7A);
-    };
     for (int t = 0; t < 3; ++t) moving_tick();
     XConnection other(server->display());
     for (const auto ahead : {0ms, 2000ms}) {

@@ -264,10 +264,12 @@ TEST_F(X11DesktopTest, ATickAnswersFromTheQueriesSentAtItsStart) {
     EXPECT_EQ(d->cursor().x, 123);
     EXPECT_EQ(d->cursor().y, 45);
 
-    // The pointer and key queries travel together: once the tick has its first answer, later
-    // changes are not seen until the next tick.
+    // Once the tick has its answers, later changes are not seen until the next tick. (Both
+    // queries leave at the tick's start, but the server may take another client's requests
+    // between them, so the key state is read before the key goes down.)
     d->begin_tick();
     EXPECT_EQ(d->cursor().x, 123);
+    EXPECT_FALSE(d->key_down(0x7B));
     client.move_pointer(7, 9);
     client.key(test_support::kKeyF12, true);
     EXPECT_EQ(d->cursor().x, 123);

@@ -14,6 +14,8 @@
 namespace win32::detail {
 namespace {
 
+using Wide = __int128;
+
 // One axis of a blit as planned: target positions [first, first + source.size()) take source
 // positions source[i], which may lie anywhere, in or out of the source. Interpolating plans also
 // name the following source position and how far towards it the sample lies.
@@ -115,7 +117,6 @@ SourceClip clip_to_source(int64_t src, int64_t src_extent, int64_t D, int64_t S,
                           bool flipped) {
     SourceClip clip;
     if (size < 0) return clip;
-    using Wide = __int128;
     // The logical source positions [v0, v1) that lie in the bitmap.
     const int64_t v0 = src_extent < 0 ? std::max<int64_t>(0, src - size + 1)
                                       : std::max<int64_t>(0, -src);
@@ -215,6 +216,10 @@ Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_exte
     return plan;
 }
 
+// The lowest position an extent from `at` covers: itself, or for a mirrored (negative) extent
+// the far end.
+int64_t low_end(int64_t at, int64_t extent) { return extent < 0 ? at + extent + 1 : at; }
+
 // HALFTONE over the target positions [begin, end) of a destination D wide from `full_left`: they
 // take the part of the source (S wide from `source_left`) that they cover, widened to whole
 // pixels and by one more each side, cut to the readable columns [c0, c1), and sample it as the
@@ -224,7 +229,6 @@ Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_exte
 // visible end. `spread` > 0 spreads the part over that many positions instead of n.
 Planned resample(int64_t full_left, int64_t D, int64_t source_left, int64_t S, bool flipped,
                  int64_t begin, int64_t end, int64_t c0, int64_t c1, int64_t spread = 0) {
-    using Wide = __int128;
     Planned plan;
     const int64_t j0 = begin - full_left, j1 = end - full_left;
     const int64_t lo = flipped ? D - j1 : j0, hi = flipped ? D - j0 : j1;
@@ -267,12 +271,11 @@ struct Cut {
 };
 
 Cut cut_to_bitmap(int64_t dst_extent, int64_t src, int64_t src_extent, int64_t source_size) {
-    using Wide = __int128;
     Cut cut;
     const int64_t D = dst_extent < 0 ? -dst_extent : dst_extent;
     const int64_t S = src_extent < 0 ? -src_extent : src_extent;
     if (D == 0 || S == 0) return cut;
-    const int64_t source_left = src_extent < 0 ? src - S + 1 : src;
+    const int64_t source_left = low_end(src, src_extent);
     cut.c0 = source_left;
     cut.c1 = source_left + S;
     cut.to = D;
@@ -317,8 +320,8 @@ Planned plan_halftone(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_
     const int64_t D = dst_extent < 0 ? -dst_extent : dst_extent;
     const int64_t S = src_extent < 0 ? -src_extent : src_extent;
     const bool flipped = (dst_extent < 0) != (src_extent < 0);
-    const int64_t full_left = dst_extent < 0 ? dst - D + 1 : dst;
-    const int64_t source_left = src_extent < 0 ? src - S + 1 : src;
+    const int64_t full_left = low_end(dst, dst_extent);
+    const int64_t source_left = low_end(src, src_extent);
     const int64_t begin = std::max<int64_t>(full_left + cut.from, 0);
     const int64_t end = std::min<int64_t>(full_left + cut.to, limit);
     if (begin >= end) return Planned{};
@@ -565,7 +568,7 @@ void translate(const PixelView& dst, const PixelView& src, int64_t x, int64_t y,
 // Whether the part of a destination extent from `dst` that a source cut to its bitmap keeps
 // (see cut_to_bitmap) meets a target `limit` long.
 bool cut_meets(int64_t dst, int64_t dst_extent, const Cut& cut, int64_t limit) {
-    const int64_t full_left = dst_extent < 0 ? dst + dst_extent + 1 : dst;
+    const int64_t full_left = low_end(dst, dst_extent);
     return !cut.empty && full_left + cut.from < limit && full_left + cut.to > 0;
 }
 

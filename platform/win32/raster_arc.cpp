@@ -50,9 +50,7 @@ public:
         m_pen_cut = search(
             m_pen_to,
             [&](const Place& a) { return end_on_axis ? a.wrapped : !at_or_past(a, m_pen_to); },
-            [&](const Place& a, const Place& best) { return listed_before(best, a); },
-            m_cut_place);
-        auto earlier = [&](const Place& a, const Place& best) { return listed_before(a, best); };
+            later, m_cut_place);
         Place unused{};
         m_pen_first = search(
             m_pen_from, [&](const Place& a) { return at_or_past(a, m_pen_from); }, earlier,
@@ -71,7 +69,6 @@ public:
     // Found for a wide pen's path only.
     void find_copy_neighbours() {
         if ((m_ellipse.box().bottom - m_ellipse.box().top) % 2 == 0) return;
-        auto earlier = [&](const Place& a, const Place& best) { return listed_before(a, best); };
         // The pixel listed after the end: the first at or past the end ray.
         Place next{};
         const std::optional<Vec> after = search(
@@ -81,7 +78,7 @@ public:
         Place previous{};
         const std::optional<Vec> before_first = search(
             m_pen_from, [&](const Place& a) { return !at_or_past(a, m_pen_from); },
-            [&](const Place& a, const Place& best) { return listed_before(best, a); }, previous);
+            later, previous);
         if (before_first && !previous.wrapped && on_axis(*before_first) &&
             exact(*before_first).x > 0)
             m_first_previous = before_first;
@@ -144,9 +141,7 @@ public:
         // copy, and one off it leaves from the second.
         int copy_p = 1, copy_q = 0;
         if (on_axis(p) && on_axis(q)) {
-            const int64_t out_p = std::abs(p.x - m_centre.x) + std::abs(p.y - m_centre.y);
-            const int64_t out_q = std::abs(q.x - m_centre.x) + std::abs(q.y - m_centre.y);
-            copy_p = copy_q = out_q > out_p ? 0 : 1;
+            copy_p = copy_q = out_from_centre(q) > out_from_centre(p) ? 0 : 1;
         }
         const Place a = place(p, copy_p), b = place(q, copy_q);
         auto at_end = [&](Vec v, const Place& c) {
@@ -201,8 +196,7 @@ private:
         const Vec side = nonzero(pen_offset(p));
         const Vec e = nonzero(exact(p));
         if (e.x != 0 && e.y != 0) return Place{side, e, side.y == 0 && side.x > 0 && e.y > 0};
-        const int64_t out = std::abs(p.x - m_centre.x) + std::abs(p.y - m_centre.y);
-        return Place{side, e, e.y == 0 && e.x > 0 && copy == 0, copy, out};
+        return Place{side, e, e.y == 0 && e.x > 0 && copy == 0, copy, out_from_centre(p)};
     }
     // A pixel along a ray is at it where the ray points up or along the axis, and before it
     // where the ray points down.
@@ -212,6 +206,10 @@ private:
         return !before(kAxis, a.side, ray);
     }
     // a comes before b in the list.
+    // How far a pixel on an odd axis lies from the centre pixel, along the axis.
+    int64_t out_from_centre(Vec p) const {
+        return std::abs(p.x - m_centre.x) + std::abs(p.y - m_centre.y);
+    }
     static bool listed_before(const Place& a, const Place& b) {
         if (a.wrapped != b.wrapped) return b.wrapped;
         if (!same_direction(a.side, b.side)) return before(kAxis, a.side, b.side);
@@ -220,6 +218,9 @@ private:
         if (a.copy != b.copy) return a.copy < b.copy;
         return a.copy == 0 ? a.out < b.out : a.out > b.out;
     }
+    // Search preferences: the candidate listed first, or last.
+    static bool earlier(const Place& a, const Place& best) { return listed_before(a, best); }
+    static bool later(const Place& a, const Place& best) { return listed_before(best, a); }
     bool on_place(const Place& a) const {
         const bool started = at_or_past(a, m_pen_from);
         const bool before_cut = m_pen_cut && listed_before(a, m_cut_place);

@@ -224,9 +224,10 @@ int64_t low_end(int64_t at, int64_t extent) { return extent < 0 ? at + extent + 
 // take the part of the source (S wide from `source_left`) that they cover, widened to whole
 // pixels and by one more each side, cut to the readable columns [c0, c1), and sample it as the
 // two lie: position i of n takes i * S' / n from that part's left end, or its right end read
-// backwards when one rectangle is mirrored and the other not. So a mirrored destination is not
-// the mirror image of the unmirrored one, and one partly off the target samples afresh from its
-// visible end. `spread` > 0 spreads the part over that many positions instead of n.
+// backwards when one rectangle is mirrored and the other not (a sum in single precision). So a
+// mirrored destination is not the mirror image of the unmirrored one, and one partly off the
+// target samples afresh from its visible end. `spread` > 0 spreads the part over that many
+// positions instead of n.
 Planned resample(int64_t full_left, int64_t D, int64_t source_left, int64_t S, bool flipped,
                  int64_t begin, int64_t end, int64_t c0, int64_t c1, int64_t spread = 0) {
     Planned plan;
@@ -241,12 +242,18 @@ Planned resample(int64_t full_left, int64_t D, int64_t source_left, int64_t S, b
     plan.source.resize(size_t(count));
     plan.next.resize(size_t(count));
     plan.fraction.resize(size_t(count));
-    for (int64_t i = 0; i < count; ++i) {
-        const double t = double(i) * double(part) / double(over);
-        const int64_t at = std::min<int64_t>(int64_t(t), part - 1);
+    // The walk is in single precision, from the end read first, one step a position: how the
+    // absolute position rounds decides which way a blend exactly half way goes.
+    const float step = float(part) / float(over);
+    float walk = float(flipped ? b - 1 : a);
+    for (int64_t i = 0; i < count; ++i, walk = flipped ? walk - step : walk + step) {
+        const float whole = flipped ? std::ceil(walk) : std::floor(walk);
+        const int64_t at = std::clamp<int64_t>(
+            flipped ? b - 1 - int64_t(whole) : int64_t(whole) - a, 0, part - 1);
         plan.source[size_t(i)] = position(at);
         plan.next[size_t(i)] = position(std::min(at + 1, part - 1));
-        plan.fraction[size_t(i)] = t - double(at);
+        const float fraction = flipped ? whole - walk : walk - whole;
+        plan.fraction[size_t(i)] = std::clamp(double(fraction), 0.0, 1.0);
     }
     plan.lowest = a;
     plan.highest = b - 1;

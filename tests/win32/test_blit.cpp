@@ -2,7 +2,10 @@
 // Targets are canary-filled and checked byte for byte, padding included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/win32.h"
@@ -325,6 +328,54 @@ TEST(Blit, HalftonePartlyOffTheTargetResamplesThePartItCovers) {
     for (int32_t x = 0; x < 40; ++x) {
         EXPECT_EQ(dst.bits[x * 3 + 2], x < 13 ? want[x] : kCanary) << x;  // red, third byte
     }
+}
+
+// A blend exactly half way between two levels rounds up only when the sample lies exactly half
+// way: HALFTONE walks the source in single precision, from the end it reads first, adding (or,
+// reading backwards, taking off) float(S) / float(D) once a column, so the walk's rounding at
+// the absolute position decides. 2 columns from 1 into 12 give red 55 at column 3, not the 56 of
+// the exact 0.5 (recorded); here every start of a 60-column source, each mirroring, several
+// ratios whose samples fall half way.
+TEST(Blit, HalftoneWalksTheSourceInSinglePrecision) {
+    MemoryDC src(60, -1);
+    auto red = [](int32_t column) { return 37 * column % 256; };
+    for (int32_t x = 0; x < 60; ++x) SetPixel(src.dc, x, 0, RGB(red(x), 0, 0x99));
+    MemoryDC dst(64, -1);
+    SetStretchBltMode(dst.dc, HALFTONE);
+    int64_t off_exact = 0;  // columns where the exact sample rounds otherwise
+    for (const auto& [D, S] : {std::pair{12, 2}, {20, 2}, {28, 2}, {14, 3}, {30, 3}, {24, 4}}) {
+        for (int32_t from = 0; from + S <= 60; ++from) {
+            for (const bool mirrored_destination : {false, true}) {
+                for (const bool mirrored_source : {false, true}) {
+                    dst.fill(kCanary);
+                    const int32_t x = mirrored_destination ? D - 1 : 0;
+                    const int32_t sx = mirrored_source ? from + S - 1 : from;
+                    ASSERT_TRUE(StretchBlt(dst.dc, x, 0, mirrored_destination ? -D : D, 1, src.dc,
+                                           sx, 0, mirrored_source ? -S : S, 1, SRCCOPY));
+                    const bool backwards = mirrored_destination != mirrored_source;
+                    const int32_t first = backwards ? from + S - 1 : from;
+                    const int32_t ahead = backwards ? -1 : 1;
+                    auto level = [&](int32_t at, double f) {
+                        const int32_t next = std::clamp(at + ahead, from, from + S - 1);
+                        return uint8_t(std::floor(red(at) + (red(next) - red(at)) * f + 0.5));
+                    };
+                    const float step = float(S) / float(D);
+                    float walk = float(first);
+                    for (int32_t i = 0; i < D; ++i, walk = backwards ? walk - step : walk + step) {
+                        const float at = backwards ? std::ceil(walk) : std::floor(walk);
+                        const uint8_t want = level(int32_t(at), backwards ? at - walk : walk - at);
+                        const int32_t whole = std::min(i * S / D, S - 1);
+                        const double f = double(i * S) / D - whole;
+                        off_exact += level(first + ahead * whole, f) != want;
+                        ASSERT_EQ(dst.bits[i * 3 + 2], want)
+                            << S << " into " << D << " from " << from << ", mirrored "
+                            << mirrored_destination << mirrored_source << ", column " << i;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(off_exact, 0);
 }
 
 // HALFTONE cuts a source running off its bitmap to the part on it first, and the destination

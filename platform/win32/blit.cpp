@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "platform/win32/blit.h"
 #include "platform/win32/detail.h"
 
 namespace win32::detail {
@@ -28,6 +30,8 @@ struct Planned {
     // position i passes over (a shrink merges them; otherwise the one it takes).
     std::vector<int64_t> share_low, share_high;
     int64_t lowest = 0, highest = -1;  // the range of `source`, `next` and the shares
+    // Interpolating plans only: the target positions whose sample lies past the part read.
+    std::vector<int32_t> past;
 };
 
 // The same axis resolved against a readable picture: index[i] is the source column (row) to read,
@@ -243,13 +247,21 @@ Planned resample(int64_t full_left, int64_t D, int64_t source_left, int64_t S, b
     plan.next.resize(size_t(count));
     plan.fraction.resize(size_t(count));
     // The walk is in single precision, from the end read first, one step a position: how the
-    // absolute position rounds decides which way a blend exactly half way goes.
+    // absolute position rounds decides which way a blend exactly half way goes. A spread part
+    // puts each position afresh, the start moved by i steps at once.
     const float step = float(part) / float(over);
-    float walk = float(flipped ? b - 1 : a);
-    for (int64_t i = 0; i < count; ++i, walk = flipped ? walk - step : walk + step) {
+    const float start = float(flipped ? b - 1 : a);
+    float walk = start;
+    for (int64_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            const float from = spread > 0 ? start : walk;
+            const float moved = spread > 0 ? float(i) * step : step;
+            walk = flipped ? from - moved : from + moved;
+        }
         const float whole = flipped ? std::ceil(walk) : std::floor(walk);
-        const int64_t at = std::clamp<int64_t>(
-            flipped ? b - 1 - int64_t(whole) : int64_t(whole) - a, 0, part - 1);
+        const int64_t walked = flipped ? b - 1 - int64_t(whole) : int64_t(whole) - a;
+        if (walked < 0 || walked >= part) plan.past.push_back(int32_t(begin + i));
+        const int64_t at = std::clamp<int64_t>(walked, 0, part - 1);
         plan.source[size_t(i)] = position(at);
         plan.next[size_t(i)] = position(std::min(at + 1, part - 1));
         const float fraction = flipped ? whole - walk : walk - whole;
@@ -671,6 +683,13 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
 }
 
 }  // namespace
+
+HalftoneAxis halftone_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_extent,
+                           int32_t limit, int64_t source_size) {
+    Planned plan = plan_halftone(dst, dst_extent, src, src_extent, limit, source_size);
+    return HalftoneAxis{plan.first, int32_t(plan.source.size()), std::move(plan.past)};
+}
+
 }  // namespace win32::detail
 
 using namespace win32::detail;

@@ -8,8 +8,9 @@
 # Without KNOWN it fails if any case differs. KNOWN names the file listing the cases known to
 # differ still: then it fails if any other case differs (a regression) or a listed one matches
 # (take it off the list); MAGNIFIER_UPDATE_KNOWN=1 rewrites the list from this run. In cases the
-# replay calls unsettled the pictures are compared outside the rows the system may paint from
-# stale memory.
+# replay calls unsettled the pictures are compared outside the pixels the system takes from
+# memory no call defined: the rows it may paint from stale memory, the pixels where a HALFTONE
+# blit samples past the part of its source.
 set -euo pipefail
 [ $# -ge 6 ] || { echo "usage: $0 GENERATOR REPLAY WINDOWS_BUILD WORKDIR FIGURES TEXTS [SEED]" >&2; exit 2; }
 generator=$(realpath "$1") replay=$(realpath "$2") windows=$(realpath "$3") work=$4
@@ -81,9 +82,9 @@ awk -v results=replay.out '
 awk '/^txt_[0-9]+: / { ++n; if ($0 ~ /: match$/ || $0 ~ / 0 pixels differ$/) ++same }
   END { if (n) printf "text pictures: %d of %d the same to the pixel (glyphs not judged)\n", same, n }
 ' replay.out
-unsettled=$(grep -c '^unsettled ' replay.out || true)
+unsettled=$(grep '^unsettled ' replay.out | awk '{print $2}' | sort -u | grep -c . || true)
 [ "$unsettled" -eq 0 ] ||
-  echo "$unsettled cases unsettled (rows the system may paint from stale memory not compared)"
+  echo "$unsettled cases unsettled (pixels the system takes from memory no call defined not compared)"
 all=$(grep -c . cases.txt)
 failed=$(grep -c . differing.out || true)
 echo "$((all - failed)) passed, $failed failed"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/desktop/virtual/virtual_desktop.h"
+#include "platform/win32/blit.h"
 #include "platform/win32/detail.h"
 #include "platform/win32/win32.h"
 #include "tests/win32/blit_model.h"
@@ -40,6 +41,35 @@ TEST(Blit, OnlySrcCopyIsSupported) {
         EXPECT_FALSE(StretchBlt(dst.dc, 0, 0, 4, 4, src.dc, 0, 0, 2, 2, rop));
     }
     EXPECT_EQ(first_difference(std::vector<uint8_t>(dst.size(), kCanary), dst), -1);
+}
+
+// Which target positions of a HALFTONE blit sample past the part of the source they read, one
+// axis at a time: there the system shows bytes no source defines (recorded: black, stray bytes,
+// a pixel of a neighbouring row), and a comparison leaves them out. A position that only blends
+// toward a pixel beyond the part takes the edge pixel and is defined.
+TEST(Blit, HalftoneSamplesPastThePartAreKnown) {
+    struct Case {
+        int32_t dst, dst_extent, src, src_extent, limit, source_size;
+        std::vector<int32_t> past;
+    };
+    const Case cases[] = {
+        {3, 24, 1, -8, 64, 3, {26}},       // the last column drawn reads past the part
+        {39, 20, 5, -7, 64, 7, {58}},      // spread over the cut destination
+        {44, -5, -1, 3, 64, 2, {44}},      // fig_7254's columns: 43 only blends toward it
+        {-3, 23, 2, -16, 43, 26, {19}},    // fig_4697's rows
+        {19, 35, 10, -18, 64, 11, {53}},   // fig_4008's rows: the product lands on the part's end
+        {3, 32, 1, 12, 64, 5, {}},         // unmirrored: the part is the original's, nothing past
+        {3, 12, 1, 2, 64, 60, {}},         // on the bitmap
+    };
+    for (const Case& c : cases) {
+        const win32::detail::HalftoneAxis axis = win32::detail::halftone_axis(
+            c.dst, c.dst_extent, c.src, c.src_extent, c.limit, c.source_size);
+        EXPECT_EQ(axis.past, c.past) << c.dst << " " << c.dst_extent << " from " << c.src << " "
+                                     << c.src_extent;
+        for (const int32_t p : axis.past) {
+            EXPECT_TRUE(p >= axis.first && p < axis.first + axis.count) << p;
+        }
+    }
 }
 
 TEST(InvertRect, AnyRectangleIsClippedAndNoneFails) {

@@ -75,6 +75,12 @@ void stretch_blt(Context& c, const Args& a) {
     for (size_t i = 0; i < 9; ++i) v[i] = int_arg(a, i);
     const BOOL ok = StretchBlt(c.dc, v[0], v[1], v[2], v[3], source_of(c), v[4], v[5], v[6], v[7],
                                DWORD(v[8]));
+    if (ok && GetStretchBltMode(c.dc) == HALFTONE && (v[2] != v[6] || v[3] != v[7])) {
+        for (const auto& pixel : system::halftone_pixels_left_to_chance(
+                 c.width, c.height, c.source_width, c.source_height, v)) {
+            c.pixels_left_to_chance.insert(pixel);
+        }
+    }
     c.log(format("StretchBlt(dst %d,%d,%d,%d, src %d,%d,%d,%d, rop 0x%08X) -> %d "
                     "(StretchBltMode=%d)",
                     v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], unsigned(v[8]), ok,

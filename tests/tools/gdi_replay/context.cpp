@@ -57,6 +57,8 @@ void Context::make_source(int32_t w, int32_t h) {
     m_source_bitmap = make_dib(w, h, false, &p);
     if (!source || !m_source_bitmap) throw Failure(format("cannot make a %dx%d source", w, h));
     SelectObject(source, m_source_bitmap);
+    source_width = w;
+    source_height = h;
     const int32_t rb = (24 * w + 31) / 32 * 4;
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {

@@ -48,16 +48,16 @@ bool padding_intact(const Context& c, int32_t& row) {
     return true;
 }
 
-// The pixels that differ between two pictures of one size, outside the rows `skipped`; the
-// first of them in (fx, fy) and, in `diff`, a picture of where they lie.
-size_t differing_pixels(const Picture& got, const Picture& want, const std::set<int32_t>& skipped,
+// The pixels that differ between two pictures of one size, outside those `chance` leaves to
+// chance; the first of them in (fx, fy) and, in `diff`, a picture of where they lie.
+size_t differing_pixels(const Picture& got, const Picture& want, const Context* chance,
                         int32_t& fx, int32_t& fy, Picture* diff = nullptr) {
     if (diff) *diff = want;
     size_t differing = 0;
     for (int32_t y = 0; y < got.height; ++y) {
         for (int32_t x = 0; x < got.width; ++x) {
             const size_t i = (size_t(y) * got.width + x) * 3;
-            const bool same = skipped.count(y) != 0 ||
+            const bool same = (chance && chance->left_to_chance(x, y)) ||
                               (got.rgb[i] == want.rgb[i] && got.rgb[i + 1] == want.rgb[i + 1] &&
                                got.rgb[i + 2] == want.rgb[i + 2]);
             if (diff) {
@@ -71,9 +71,9 @@ size_t differing_pixels(const Picture& got, const Picture& want, const std::set<
     return differing;
 }
 
-// Compares the pictures outside the rows `skipped`.
+// Compares the pictures outside the pixels `chance` leaves to chance.
 Outcome compare(const std::string& name, const Picture& got, const Picture& want,
-                const std::set<int32_t>& skipped = {}) {
+                const Context* chance = nullptr) {
     if (got.width != want.width || got.height != want.height) {
         std::printf("%s: differs in size: got %dx%d want %dx%d\n", name.c_str(), got.width,
                     got.height, want.width, want.height);
@@ -81,7 +81,7 @@ Outcome compare(const std::string& name, const Picture& got, const Picture& want
     }
     Picture diff;
     int32_t fx = -1, fy = -1;
-    const size_t differing = differing_pixels(got, want, skipped, fx, fy, &diff);
+    const size_t differing = differing_pixels(got, want, chance, fx, fy, &diff);
     if (differing == 0) return Outcome::Passed;
     const size_t i = (size_t(fy) * got.width + fx) * 3;
     std::printf("%s: differs at (%d,%d): got #%02X%02X%02X want #%02X%02X%02X (%zu pixels differ)\n",
@@ -187,6 +187,11 @@ Outcome replay_case(const Case& c, const std::string& line, const std::string& d
                     "never traced from stale memory\n",
                     c.name.c_str(), ctx.rows_left_to_chance.size());
     }
+    if (!ctx.pixels_left_to_chance.empty()) {
+        std::printf("unsettled %s: %zu pixels not compared, where the system's HALFTONE reads "
+                    "past the part of its source\n",
+                    c.name.c_str(), ctx.pixels_left_to_chance.size());
+    }
     int32_t row = 0;
     if (!padding_intact(ctx, row)) {
         std::printf("%s: differs: row padding written in row %d\n", c.name.c_str(), row);
@@ -202,13 +207,13 @@ Outcome replay_case(const Case& c, const std::string& line, const std::string& d
         const Picture got = picture_of(ctx);
         int32_t fx = -1, fy = -1;
         const size_t differing = got.width == want.width && got.height == want.height
-                                     ? differing_pixels(got, want, {}, fx, fy)
+                                     ? differing_pixels(got, want, nullptr, fx, fy)
                                      : size_t(got.width) * got.height;
         std::printf("%s: log match, picture not judged (%s): %zu pixels differ\n",
                     c.name.c_str(), ctx.pixels_not_judged.c_str(), differing);
         return Outcome::NotCompared;
     }
-    const Outcome o = compare(c.name, picture_of(ctx), want, ctx.rows_left_to_chance);
+    const Outcome o = compare(c.name, picture_of(ctx), want, &ctx);
     if (o != Outcome::Passed) return o;
     if (!ctx.problems.empty()) {
         std::printf("%s: differs in log: %s (%zu mismatches)\n", c.name.c_str(),

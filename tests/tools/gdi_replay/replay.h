@@ -14,6 +14,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/win32.h"
@@ -68,6 +69,7 @@ public:
 
     // The source DC of `src`/`stretchsweep`; replaced by every `src`.
     HDC source = nullptr;
+    int32_t source_width = 0, source_height = 0;
     void make_source(int32_t w, int32_t h);
 
     // Every byte of the picture, row padding included, back to the background byte.
@@ -96,9 +98,15 @@ public:
     // Set once text under TA_UPDATECP has moved the current position by its extent, which differs
     // between fonts; cleared by the next MoveToEx.
     bool position_from_font = false;
-    // The target's rows where a figure's curve the system traces short of its tips may have
-    // been filled from stale memory (see system.h): the pictures are not compared there.
+    // Where the system takes pixels from memory no call defined (see system.h), the pictures are
+    // not compared: the target's rows where a figure's curve it traces short of its tips may
+    // have been filled from stale memory, and the pixels where a HALFTONE blit samples past the
+    // part of its source it reads.
     std::set<int32_t> rows_left_to_chance;
+    std::set<std::pair<int32_t, int32_t>> pixels_left_to_chance;  // (x, y)
+    bool left_to_chance(int32_t x, int32_t y) const {
+        return rows_left_to_chance.count(y) != 0 || pixels_left_to_chance.count({x, y}) != 0;
+    }
 
 private:
     const std::string* next_logged(const std::string& key);

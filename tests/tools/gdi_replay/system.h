@@ -3,6 +3,8 @@
 // layer does not keep, and private font files. Recording on Linux fails in the first of these.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win32/win32.h"
 
@@ -25,5 +27,10 @@ int add_private_font(const std::string& path);
 // rows from whatever its buffer held before, across the whole target at times, which depends on
 // the process's history: what a replay gets there is luck.
 int64_t rows_left_to_chance(int64_t w, int64_t h);
+// The pixels (x, y) of a `width` x `height` target where a HALFTONE StretchBlt from a
+// `source_w` x `source_h` bitmap, with different extents, samples past the part of the source
+// it reads: the system reads the memory beyond that part, whatever it holds.
+std::vector<std::pair<int32_t, int32_t>> halftone_pixels_left_to_chance(
+    int32_t width, int32_t height, int32_t source_w, int32_t source_h, const int32_t blit[8]);
 
 }  // namespace replay::system

@@ -2,6 +2,7 @@
 // recording must come from the system's GDI.
 #include <fstream>
 
+#include "platform/win32/blit.h"
 #include "platform/win32/raster.h"
 #include "tests/tools/gdi_replay/replay.h"
 #include "tests/tools/gdi_replay/system.h"
@@ -35,6 +36,23 @@ int64_t rows_left_to_chance(int64_t w, int64_t h) {
         ++rows;
     }
     return rows;
+}
+
+// Each axis as the layer plans it: a pixel is left to chance when its column or its row is.
+std::vector<std::pair<int32_t, int32_t>> halftone_pixels_left_to_chance(
+    int32_t width, int32_t height, int32_t source_w, int32_t source_h, const int32_t blit[8]) {
+    const win32::detail::HalftoneAxis cols =
+        win32::detail::halftone_axis(blit[0], blit[2], blit[4], blit[6], width, source_w);
+    const win32::detail::HalftoneAxis rows =
+        win32::detail::halftone_axis(blit[1], blit[3], blit[5], blit[7], height, source_h);
+    std::vector<std::pair<int32_t, int32_t>> pixels;
+    for (const int32_t x : cols.past) {
+        for (int32_t y = rows.first; y < rows.first + rows.count; ++y) pixels.emplace_back(x, y);
+    }
+    for (const int32_t y : rows.past) {
+        for (int32_t x = cols.first; x < cols.first + cols.count; ++x) pixels.emplace_back(x, y);
+    }
+    return pixels;
 }
 
 }  // namespace replay::system

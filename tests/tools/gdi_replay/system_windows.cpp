@@ -57,5 +57,9 @@ int add_private_font(const std::string& path) {
 
 // A recording is what the system drew, whatever that was.
 int64_t rows_left_to_chance(int64_t, int64_t) { return 0; }
+std::vector<std::pair<int32_t, int32_t>> halftone_pixels_left_to_chance(int32_t, int32_t, int32_t,
+                                                                        int32_t, const int32_t*) {
+    return {};
+}
 
 }  // namespace replay::system

@@ -57,13 +57,14 @@ int32_t words_to_bgrx(const uint8_t* in, uint8_t* out, int32_t n) {
 __attribute__((target("ssse3"))) int32_t shuffle_to_bgr(const uint8_t* in, uint8_t* out,
                                                         int32_t n) {
     const __m128i drop = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const auto* words = reinterpret_cast<const __m128i*>(in);
     int32_t i = 0;
-    for (; i + 16 <= n; i += 16, in += 64, out += 48) {
-        __m128i p[4];
-        for (int k = 0; k < 4; ++k)
-            p[k] = _mm_shuffle_epi8(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * k)), drop);
-        const __m128i a = p[0], b = p[1], c = p[2], d = p[3];
+    // Named registers, not an array: an array of vectors is kept on the stack.
+    for (; i + 16 <= n; i += 16, words += 4, out += 48) {
+        const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(words), drop);
+        const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(words + 1), drop);
+        const __m128i c = _mm_shuffle_epi8(_mm_loadu_si128(words + 2), drop);
+        const __m128i d = _mm_shuffle_epi8(_mm_loadu_si128(words + 3), drop);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(a, _mm_slli_si128(b, 12)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16),
                          _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
@@ -76,16 +77,16 @@ __attribute__((target("ssse3"))) int32_t shuffle_to_bgr(const uint8_t* in, uint8
 __attribute__((target("ssse3"))) int32_t shuffle_to_bgrx(const uint8_t* in, uint8_t* out,
                                                          int32_t n) {
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    auto* words = reinterpret_cast<__m128i*>(out);
     int32_t i = 0;
-    for (; i + 16 <= n; i += 16, in += 48, out += 64) {
+    for (; i + 16 <= n; i += 16, in += 48, words += 4) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
-        const __m128i parts[4] = {a, _mm_alignr_epi8(b, a, 12), _mm_alignr_epi8(c, b, 8),
-                                  _mm_srli_si128(c, 4)};
-        for (int k = 0; k < 4; ++k)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k),
-                             _mm_shuffle_epi8(parts[k], spread));
+        _mm_storeu_si128(words, _mm_shuffle_epi8(a, spread));
+        _mm_storeu_si128(words + 1, _mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), spread));
+        _mm_storeu_si128(words + 2, _mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), spread));
+        _mm_storeu_si128(words + 3, _mm_shuffle_epi8(_mm_srli_si128(c, 4), spread));
     }
     return i;
 }

@@ -191,6 +191,12 @@ Planned plan_axis(int64_t dst, int64_t dst_extent, int64_t src, int64_t src_exte
         q = int64_t(numerator / den);
         r = int64_t(numerator % den);
     }
+    // A single column shrunk from a source read the same way takes the one before the last
+    // of its share; mirrored either way, the last.
+    if (kind == AxisKind::Columns && !merge && D == 1 && S > 1 && dst_extent > 0 &&
+        src_extent > 0) {
+        --q;
+    }
     const int64_t step_q = (2 * S) / den;
     const int64_t step_r = (2 * S) % den;
     for (int64_t i = 0; i < count; ++i) {

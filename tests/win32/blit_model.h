@@ -57,6 +57,14 @@ inline void share(int64_t l, int64_t S, int64_t D, bool rows, int64_t& first, in
     }
 }
 
+// The logical source position of logical position l of a blit w wide from sw: the rule's, but
+// a single column shrunk from a source, neither mirrored, takes the one before.
+inline int64_t taken(int64_t l, int64_t w, int64_t sw, bool rows) {
+    const int64_t D = w < 0 ? -w : w, S = sw < 0 ? -sw : sw;
+    const bool one_column = !rows && D == 1 && S > 1 && w > 0 && sw > 0;
+    return nearest(l, S, D, rows) - (one_column ? 1 : 0);
+}
+
 // Source position that target position X takes, or false when the blit does not cover X.
 inline bool source_of(int64_t X, int64_t x, int64_t w, int64_t sx, int64_t sw, bool rows,
                       int64_t& s) {
@@ -64,7 +72,7 @@ inline bool source_of(int64_t X, int64_t x, int64_t w, int64_t sx, int64_t sw, b
     if (D == 0 || S == 0) return false;
     const int64_t l = w < 0 ? x - X : X - x;
     if (l < 0 || l >= D) return false;
-    s = sx + (sw < 0 ? -1 : 1) * nearest(l, S, D, rows);
+    s = sx + (sw < 0 ? -1 : 1) * taken(l, w, sw, rows);
     return true;
 }
 
@@ -139,7 +147,7 @@ inline bool bitmap_source_of(int64_t X, int64_t x, int64_t w, int64_t sx, int64_
     const int64_t D = w < 0 ? -w : w, S = sw < 0 ? -sw : sw;
     const int64_t l = (w < 0 ? x - X : X - x) - o.shift;
     if (l < 0 || l >= D || !draws(o, l, S, D)) return false;
-    s = sx + (sw < 0 ? -1 : 1) * std::clamp(nearest(l, S, D, rows), o.v0, o.v1 - 1);
+    s = sx + (sw < 0 ? -1 : 1) * std::clamp(taken(l, w, sw, rows), o.v0, o.v1 - 1);
     return true;
 }
 

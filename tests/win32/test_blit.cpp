@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,33 @@ TEST(Blit, StretchTakesThePixelUnderEachCentre) {
                    Blit{0, 0, 37, 23, 26, 0, -26, 26}, // mirrored source, column 26 is off it
                    Blit{0, 23, 37, -23, 10, 10, -9, -9}, Blit{20, 10, -15, 8, 3, 3, -4, 6}}) {
         expect_stretch(dst, src, b);
+    }
+}
+
+// Seeded stretches of many sizes, enlarging and shrinking, mirrored or not, partly off the
+// target, sources reaching their bitmap's last column: every byte as the model says, padding and
+// the rest of the target untouched.
+TEST(Blit, GeneratedStretchesTakeThePixelUnderEachCentre) {
+    std::mt19937 random(20270104);
+    auto pick = [&](int32_t lo, int32_t hi) {
+        return lo + int32_t(random() % uint32_t(hi - lo + 1));
+    };
+    for (int32_t k = 0; k < 300; ++k) {
+        MemoryDC dst(pick(1, 70), -pick(1, 5));
+        MemoryDC src(pick(1, 40), -pick(1, 4));
+        pattern(src);
+        for (int32_t j = 0; j < 6; ++j) {
+            int32_t sw = pick(1, src.width), sh = pick(1, src.rows);
+            int32_t sx = pick(0, src.width - sw), sy = pick(0, src.rows - sh);
+            if (pick(0, 3) == 0) sx = src.width - sw;  // up to the last column
+            if (pick(0, 1)) sx += sw - 1, sw = -sw;    // the same columns, mirrored
+            if (pick(0, 1)) sy += sh - 1, sh = -sh;
+            int32_t w = pick(1, 3 * dst.width), h = pick(1, 3 * dst.rows);
+            int32_t x = pick(-w / 2, dst.width), y = pick(-h / 2, dst.rows);
+            if (pick(0, 1)) x += w - 1, w = -w;
+            if (pick(0, 1)) y += h - 1, h = -h;
+            expect_stretch(dst, src, Blit{x, y, w, h, sx, sy, sw, sh});
+        }
     }
 }
 

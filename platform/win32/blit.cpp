@@ -12,6 +12,7 @@
 
 #include "platform/win32/blit.h"
 #include "platform/win32/detail.h"
+#include "platform/win32/gather.h"
 
 namespace win32::detail {
 namespace {
@@ -447,6 +448,8 @@ void run_nearest(const PixelView& dst, const PixelView& src, const Axis& cols, c
     size_t wide_begin = 0, wide_end = n - 1;
     while (wide_begin < wide_end && offsets[wide_begin] >= last_column) ++wide_begin;
     while (wide_end > wide_begin && offsets[wide_end - 1] >= last_column) --wide_end;
+    const RowGather gather(db == 3 && sb == 3 && !contiguous ? offsets : std::vector<ptrdiff_t>{},
+                           wide_begin, ptrdiff_t{src.width} * 3);
 
     // The last row gathered from the source, and which source row it holds. Repeats copy from
     // it rather than from the row just above, whose stores may not have settled yet.
@@ -467,7 +470,8 @@ void run_nearest(const PixelView& dst, const PixelView& src, const Axis& cols, c
             // and the fourth target byte belongs to the next pixel, which is written after.
             const uint8_t* in = src.at(0, sy);
             for (size_t i = 0; i < wide_begin; ++i) std::memcpy(out + i * 3, in + offsets[i], 3);
-            size_t i = wide_begin;
+            gather.run(in, out);
+            size_t i = gather.end();
             // Two pixels per eight-byte store; its last two bytes fall on the pixel after.
             for (; i + 2 < wide_end; i += 2) {
                 uint32_t a, b;

@@ -79,8 +79,9 @@ struct DCObject {
     int32_t stretch_mode = BLACKONWHITE;
 };
 
-// A top-level window of the layer. Its picture is 24 bits per pixel, top-down, row_bytes per row,
-// the window's size; drawing through a window DC lands here and is then shown by the desktop.
+// A top-level window of the layer. Its picture is 24 bits per pixel, top-down, row_bytes (three a
+// pixel, no padding) per row, the window's size; drawing through a window DC lands here and is
+// then shown by the desktop.
 struct WindowObject {
     desktop::WindowId id = 0;
     RECT rect{0, 0, 0, 0};            // screen coordinates, right and bottom excluded

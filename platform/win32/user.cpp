@@ -110,7 +110,8 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR /*class_name*/, LPCSTR window_name, 
                      void* /*instance*/, LPVOID /*param*/) {
     desktop::Desktop* desk = desktop::current_desktop();
     if (!desk || parent || w < 1 || h < 1) return nullptr;
-    const int64_t row_bytes = ((int64_t{w} * 24 + 31) / 32) * 4;
+    // No padding: the desktop can take a whole picture as one run of pixels.
+    const int64_t row_bytes = int64_t{w} * 3;
     if (row_bytes * h > int64_t(kMaxPixelBytes)) return nullptr;
     const int32_t right = clamp32(int64_t{x} + w);
     const int32_t bottom = clamp32(int64_t{y} + h);

@@ -19,8 +19,14 @@ namespace {
 constexpr size_t kFirstSegmentBytes = 150 * 150 * 4;
 constexpr size_t kPutImageHeaderBytes = 24;
 
-// Copies `area` of a BGR picture into a tightly packed BGRX image of area.w x area.h.
+// Copies `area` of a BGR picture into a tightly packed BGRX image of area.w x area.h; rows
+// that follow each other without a gap go as one run.
 void pack_area(const uint8_t* bgr, ptrdiff_t stride, Rect area, uint8_t* out) {
+    if (stride == ptrdiff_t{area.w} * 3) {
+        bgr_to_bgrx(bgr + ptrdiff_t(area.y) * stride + ptrdiff_t(area.x) * 3, out,
+                    area.w * area.h);
+        return;
+    }
     for (int32_t y = 0; y < area.h; ++y)
         bgr_to_bgrx(bgr + ptrdiff_t(area.y + y) * stride + ptrdiff_t(area.x) * 3,
                     out + size_t(y) * size_t(area.w) * 4, area.w);

@@ -448,8 +448,10 @@ void run_nearest(const PixelView& dst, const PixelView& src, const Axis& cols, c
     size_t wide_begin = 0, wide_end = n - 1;
     while (wide_begin < wide_end && offsets[wide_begin] >= last_column) ++wide_begin;
     while (wide_end > wide_begin && offsets[wide_end - 1] >= last_column) --wide_end;
-    const RowGather gather(db == 3 && sb == 3 && !contiguous ? offsets : std::vector<ptrdiff_t>{},
-                           wide_begin, ptrdiff_t{src.width} * 3);
+    // Only the gathering branch below uses it (both sides lvalues: no copy of the offsets).
+    const std::vector<ptrdiff_t> none;
+    const RowGather gather(db == 3 && sb == 3 && !contiguous ? offsets : none, wide_begin,
+                           ptrdiff_t{src.width} * 3);
 
     // The last row gathered from the source, and which source row it holds. Repeats copy from
     // it rather than from the row just above, whose stores may not have settled yet.

@@ -196,9 +196,9 @@ void add_step_extras(const std::array<std::vector<Offset>, 2>& extras, int64_t y
 class OutlineRows {
 public:
     // Rows `table` (clipped to the box) are tabulated, up to kMaxTable of them.
-    OutlineRows(const RoundedBox& shape, Run table) : m_shape(shape) {
-        table.from = std::max(table.from, shape.box().top);
-        table.to = std::min(table.to, shape.box().bottom - 1);
+    OutlineRows(const RoundedBox& shape, Run table) : m_shape(shape), m_rows(traced_rows(shape)) {
+        table.from = std::max(table.from, m_rows.from);
+        table.to = std::min(table.to, m_rows.to);
         if (table.empty() || table.to - table.from >= kMaxTable) return;
         m_first = table.from;
         m_table.reserve(size_t(table.to - table.from + 1));
@@ -206,6 +206,9 @@ public:
     }
 
     const Box& box() const { return m_shape.box(); }
+    // The rows that hold any of the outline: all the box's but those at its ends that a thin
+    // corner's trace never reaches, which lie together.
+    const Run& rows() const { return m_rows; }
 
     // The outline runs of row r, left then right; none outside the box.
     std::array<Run, 2> runs(int64_t r) {
@@ -215,6 +218,19 @@ public:
 
 private:
     static constexpr int64_t kMaxTable = int64_t{1} << 16;
+
+    // The box's rows without the empty ones at its ends, found by bisection in its upper half
+    // (the lower half mirrors it).
+    static Run traced_rows(const RoundedBox& shape) {
+        const Box& b = shape.box();
+        if (b.top >= b.bottom) return Run{};
+        int64_t lo = b.top, hi = b.top + (b.bottom - b.top - 1) / 2 + 1;
+        while (lo < hi) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            if (shape.row(mid).empty()) lo = mid + 1; else hi = mid;
+        }
+        return Run{lo, b.bottom - 1 - (lo - b.top)};
+    }
 
     std::array<Run, 2> computed(int64_t r) {
         Run left, right, inner;
@@ -234,6 +250,7 @@ private:
         bool valid = false;
     };
     const RoundedBox& m_shape;
+    Run m_rows;
     std::array<Slot, 64> m_slots{};
     int64_t m_first = 0;
     std::vector<std::array<Run, 2>> m_table;
@@ -243,13 +260,13 @@ private:
 // `before` to the left and `after` to the right. Each side's outline is connected, so its widened
 // pixels are one run from its leftmost to its rightmost pixel. A side's outer end moves out row
 // by row towards the middle rows and its inner end moves in, so the extremes lie at the ends of
-// the rows, at the middle rows, or (for the right side, which the first and last rows lack) one
-// row in from the ends.
+// the rows taken (of those that hold any outline), at the middle rows, or (for the right side,
+// which the first and last rows lack) one row in from the ends.
 void add_outline_cover(OutlineRows& shape, int64_t r0, int64_t r1, int64_t before, int64_t after,
                        Run side[2]) {
     const Box& b = shape.box();
-    r0 = std::max(r0, b.top);
-    r1 = std::min(r1, b.bottom - 1);
+    r0 = std::max(r0, shape.rows().from);
+    r1 = std::min(r1, shape.rows().to);
     if (r0 > r1) return;
     const int64_t middle_lo = b.top + (b.bottom - b.top - 1) / 2;
     const int64_t middle_hi = b.top + (b.bottom - b.top) / 2;
@@ -270,6 +287,101 @@ void add_outline_cover(OutlineRows& shape, int64_t r0, int64_t r1, int64_t befor
     }
 }
 
+// The covers of a side from the nib's bands (sorted by row, so a run of them is a window of
+// contiguous path rows) for one target row at a time. A run of bands reaches no farther than its
+// least inset over its whole window, so a run that cannot widen a side is passed over whole, and
+// only the pixels from one left of the target to one right of it are told apart (a run's ends
+// beyond are cut there, which changes no pixel painted, nor which extras join a side): the work
+// follows the few bands near each side's visible extremes, not every band of a wide pen.
+class BandCovers {
+public:
+    BandCovers(OutlineRows& outline, const Nib& nib, std::vector<Nib::Band> bands,
+               int64_t before, int64_t after, int64_t width)
+        : m_outline(outline), m_nib(nib), m_bands(std::move(bands)), m_before(before),
+          m_after(after), m_width(width) {
+        std::sort(m_bands.begin(), m_bands.end(),
+                  [](const Nib::Band& l, const Nib::Band& r) { return l.first < r.first; });
+    }
+
+    // Widens `side` (left, right) to hold the covers of target row y.
+    void add(int64_t y, Run side[2]) {
+        const int64_t origin = y + m_before;
+        if (m_bands.size() <= kFew) {
+            // So few bands cost less taken one by one than bounded.
+            for (const Nib::Band& band : m_bands)
+                add_outline_cover(m_outline, origin - band.last, origin - band.first,
+                                  m_before - band.inset, m_after - band.inset, side);
+            return;
+        }
+        // The bands that made the last row's extremes mostly make this row's too: taken first,
+        // they pass over most of the others at once.
+        for (const size_t i : m_last)
+            if (i < m_bands.size()) take(origin, i, side);
+        add(origin, 0, m_bands.size(), side);
+    }
+
+private:
+    static constexpr size_t kFew = 64;
+    // A run of bands this short is taken band by band: bounding it would cost as much.
+    static constexpr size_t kRun = 8;
+
+    // Bands [lo, hi), for the target row that takes path row `origin` - k from the nib's row k.
+    void add(int64_t origin, size_t lo, size_t hi, Run side[2]) {
+        if (hi - lo <= kRun) {
+            for (size_t i = lo; i < hi; ++i) take(origin, i, side);
+            return;
+        }
+        if (full(side[0]) && full(side[1])) return;
+        const Nib::Band& first = m_bands[lo];
+        const Nib::Band& last = m_bands[hi - 1];
+        Run bound[2];
+        reach(origin, first.first, last.last, m_nib.least_inset(first.first, last.last), bound);
+        if (!widens(bound[0], side[0]) && !widens(bound[1], side[1])) return;
+        // The half nearer the nib's middle first: its thin insets mostly make the extremes, which
+        // then pass over more of the other half.
+        const size_t mid = lo + (hi - lo) / 2;
+        const bool upper_first = m_bands[mid].first <= (m_nib.width() - 1) / 2;
+        add(origin, upper_first ? mid : lo, upper_first ? hi : mid, side);
+        add(origin, upper_first ? lo : mid, upper_first ? mid : hi, side);
+    }
+
+    // Widens `side` by band i's covers.
+    void take(int64_t origin, size_t i, Run side[2]) {
+        const Nib::Band& band = m_bands[i];
+        Run cover[2];
+        reach(origin, band.first, band.last, band.inset, cover);
+        for (size_t s = 0; s < 2; ++s) {
+            if (!widens(cover[s], side[s])) continue;
+            side[s].from = std::min(side[s].from, cover[s].from);
+            side[s].to = std::max(side[s].to, cover[s].to);
+            m_last[s] = i;
+        }
+    }
+
+    // The covers of the nib's rows k0 .. k1 as if all had this inset, cut to the target.
+    void reach(int64_t origin, int64_t k0, int64_t k1, int64_t inset, Run out[2]) {
+        out[0] = out[1] = Run{INT64_MAX, INT64_MIN};
+        add_outline_cover(m_outline, origin - k1, origin - k0, m_before - inset, m_after - inset,
+                          out);
+        for (size_t s = 0; s < 2; ++s) {
+            if (out[s].empty()) continue;
+            out[s].from = std::clamp<int64_t>(out[s].from, -1, m_width);
+            out[s].to = std::clamp<int64_t>(out[s].to, -1, m_width);
+        }
+    }
+
+    bool full(const Run& r) const { return r.from <= -1 && r.to >= m_width; }
+    static bool widens(const Run& reach, const Run& side) {
+        return !reach.empty() && (reach.from < side.from || reach.to > side.to);
+    }
+
+    OutlineRows& m_outline;
+    const Nib& m_nib;
+    std::vector<Nib::Band> m_bands;
+    int64_t m_before, m_after, m_width;
+    std::array<size_t, 2> m_last = {SIZE_MAX, SIZE_MAX};
+};
+
 }  // namespace
 
 void stroke_outline(Painter& p, const RoundedBox& shape, int64_t w) {
@@ -281,17 +393,15 @@ void stroke_outline(Painter& p, const RoundedBox& shape, int64_t w) {
     const Run rows = p.rows(b.top - before, b.bottom - 1 + after);
     if (rows.empty()) return;
     const Nib nib(w);
-    const std::vector<Nib::Band> bands =
-        nib.bands(rows.from + before - (b.bottom - 1), rows.to + before - b.top);
     const auto steps = step_extras(nib);
     OutlineRows outline(shape, Run{rows.from - after, rows.to + before});
+    BandCovers covers(outline, nib,
+                      nib.bands(rows.from + before - (b.bottom - 1), rows.to + before - b.top),
+                      before, after, p.width());
     std::vector<Run> extras;
     for (int64_t y = rows.from; y <= rows.to; ++y) {
         Run side[2] = {Run{INT64_MAX, INT64_MIN}, Run{INT64_MAX, INT64_MIN}};
-        for (const Nib::Band& band : bands) {
-            add_outline_cover(outline, y + before - band.last, y + before - band.first,
-                              before - band.inset, after - band.inset, side);
-        }
+        covers.add(y, side);
         extras.clear();
         add_step_extras(steps, y, Run{b.top, b.bottom - 1},
                         [&](int64_t r) { return outline.runs(r); }, PathGap{}, extras);

@@ -517,9 +517,28 @@ void WidePath::stroke(Painter& p) {
     };
     std::vector<Window> windows;
     if (!path_rows.empty()) {
+        // A rectangle so wide that every path run it widens covers the whole target row adds
+        // nothing a taller one of the same kind does not (their rows hold its rows): of those,
+        // with the least insets, only the last is kept. A pen far wider than the path's spread
+        // and the target so needs one window instead of thousands.
+        int64_t last_from = INT64_MIN, first_to = INT64_MAX;
+        for (const std::vector<Run>& row : m_rows)
+            for (const Run& r : row) {
+                last_from = std::max(last_from, r.from);
+                first_to = std::min(first_to, r.to);
+            }
+        auto covers_row = [&](int64_t inset) {
+            return last_from - m_before + inset <= 0 &&
+                   first_to + m_after - inset >= p.width() - 1;
+        };
         for (const Nib::Band& band :
-             nib.rectangles(m_before - path_rows.to, th - 1 + m_before - path_rows.from))
-            windows.push_back(Window{band});
+             nib.rectangles(m_before - path_rows.to, th - 1 + m_before - path_rows.from)) {
+            // Insets rise, so the one before a covering rectangle covers too.
+            if (!windows.empty() && covers_row(band.inset))
+                windows.back() = Window{band};
+            else
+                windows.push_back(Window{band});
+        }
     }
     static const std::vector<Run> kNone;
     auto row_of = [&](int64_t r) -> const std::vector<Run>& {

@@ -1,5 +1,5 @@
 // Our layer's figures checked against themselves: a wide whole arc paints what Ellipse's pen does
-// but for the step between its ends, and a wide pen's outline does not hang on the target's width.
+// but for the step between its ends, and a wide pen's figure does not hang on the target's width.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,26 +48,36 @@ TEST(RasterFigures, WideWholeArcPaintsWhatEllipseDoesButBetweenItsEnds) {
     }
 }
 
-// A wide pen's outline of an Ellipse or a RoundRect on a strip a few pixels wide shows what the
-// same figure, moved by the strip's offset, shows in those columns of a wide target: what the
-// stroke works out beyond the target (and passes over there) changes none of its pixels.
+// A wide pen's figure on a strip a few pixels wide shows what the same figure, moved by the
+// strip's offset, shows in those columns of a wide target: what the stroke works out beyond the
+// target (and passes over there) changes none of its pixels.
 TEST(RasterFigures, WideOutlinesOnANarrowStripMatchAWideTarget) {
     win32::testing::SeededRange next(20270104);
-    for (int i = 0; i < 400; ++i) {
+    const char* const kinds[] = {"Ellipse", "RoundRect", "Pie", "Chord", "Arc"};
+    for (int i = 0; i < 500; ++i) {
+        const int kind = i % 5;
         const int32_t l = next(-40, 100), t = next(-40, 80), r = next(-40, 100), b = next(-40, 80);
         const int32_t cw = next(0, 70), ch = next(0, 70);
-        const int32_t w = i % 8 == 0 ? next(41, 3000) : next(2, 40);
-        const bool round = i % 2 == 1;
+        const int32_t xs = next(-60, 120), ys = next(-60, 100), xe = next(-60, 120),
+                      ye = next(-60, 100);
+        const int32_t w = i % 8 < 2 ? next(41, 3000) : next(2, 40);
         const int32_t x0 = next(-3, 63), strip_width = next(1, 5);
-        SCOPED_TRACE(std::string(round ? "RoundRect " : "Ellipse ") + std::to_string(l) + "," +
+        SCOPED_TRACE(std::string(kinds[kind]) + " " + std::to_string(l) + "," +
                      std::to_string(t) + "," + std::to_string(r) + "," + std::to_string(b) +
-                     " corner " + std::to_string(cw) + "x" + std::to_string(ch) + " pen " +
-                     std::to_string(w) + ", strip at " + std::to_string(x0));
+                     " corner " + std::to_string(cw) + "x" + std::to_string(ch) + " rays " +
+                     std::to_string(xs) + "," + std::to_string(ys) + " " + std::to_string(xe) +
+                     "," + std::to_string(ye) + " pen " + std::to_string(w) + ", strip at " +
+                     std::to_string(x0));
         auto draw = [&](Canvas& c, int32_t dx) {
             c.pen(w);
             c.brush(BS_NULL);
-            return round ? RoundRect(c.dc, l - dx, t, r - dx, b, cw, ch)
-                         : Ellipse(c.dc, l - dx, t, r - dx, b);
+            switch (kind) {
+                case 0: return Ellipse(c.dc, l - dx, t, r - dx, b);
+                case 1: return RoundRect(c.dc, l - dx, t, r - dx, b, cw, ch);
+                case 2: return Pie(c.dc, l - dx, t, r - dx, b, xs - dx, ys, xe - dx, ye);
+                case 3: return Chord(c.dc, l - dx, t, r - dx, b, xs - dx, ys, xe - dx, ye);
+                default: return Arc(c.dc, l - dx, t, r - dx, b, xs - dx, ys, xe - dx, ye);
+            }
         };
         Canvas wide(64, 48), strip(strip_width, 48);
         ASSERT_TRUE(draw(wide, 0));
@@ -75,8 +85,7 @@ TEST(RasterFigures, WideOutlinesOnANarrowStripMatchAWideTarget) {
         const Pixels all = wide.with(kPen), some = strip.with(kPen);
         for (int32_t y = 0; y < 48; ++y) {
             for (int32_t x = 0; x < strip_width; ++x) {
-                const bool inside = x + x0 >= 0 && x + x0 < 64;
-                if (!inside) continue;
+                if (x + x0 < 0 || x + x0 >= 64) continue;
                 EXPECT_EQ(some.count({x, y}), all.count({x + x0, y})) << "at " << x + x0 << "," << y;
             }
         }

@@ -14,6 +14,11 @@ namespace {
 // Pixels read round the asked rectangle on each side: a pointer moving a few pixels a tick
 // stays inside for several ticks, while the read stays clear of a window beside the square.
 constexpr int32_t kMargin = 32;
+// While the pointer moves every tick is read anyway, early, round the last square: the margin
+// need only hold the next step, taken as twice the last one and a little more (a faster step
+// costs a second read that tick, nothing else). The server copies a quarter of the pixels for a
+// pointer moving a few pixels a tick.
+int32_t paused_margin(int32_t step) { return std::clamp(2 * step + 2, 2, kMargin); }
 
 bool overlaps(const xcb_rectangle_t& a, Rect b) {
     return a.x < int64_t{b.x} + b.w && b.x < int32_t{a.x} + a.width && a.y < int64_t{b.y} + b.h &&
@@ -74,11 +79,21 @@ bool ScreenCache::holds(Rect r) const {
            int64_t{r.y} + r.h <= int64_t{m_rect.y} + m_rect.h;
 }
 
+void ScreenCache::asked(Rect r) {
+    if (m_square) {
+        const int64_t dx = std::abs(int64_t{r.x} - m_square->x);
+        const int64_t dy = std::abs(int64_t{r.y} - m_square->y);
+        m_step = int32_t(std::min<int64_t>(std::max(dx, dy), kMargin));
+    }
+    m_square = r;
+}
+
 Rect ScreenCache::to_read(Rect r, int32_t w, int32_t h) const {
     // A screen changing under the square spoils any margin before it is used.
     if (!m_available || m_drawn_over) return r;
-    const int32_t x0 = std::max(r.x - kMargin, 0), y0 = std::max(r.y - kMargin, 0);
-    const int32_t x1 = std::min(r.x + r.w + kMargin, w), y1 = std::min(r.y + r.h + kMargin, h);
+    const int32_t m = paused() ? paused_margin(m_step) : kMargin;
+    const int32_t x0 = std::max(r.x - m, 0), y0 = std::max(r.y - m, 0);
+    const int32_t x1 = std::min(r.x + r.w + m, w), y1 = std::min(r.y + r.h + m, h);
     return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/desktop/desktop.h"
 
@@ -33,6 +34,9 @@ public:
     // Root rectangle `r` lies inside the last read and nothing has been drawn over that since
     // (paused: the last read is of this tick).
     bool holds(Rect r) const;
+    // The square asked for this tick: how far it moved from the last one sizes a paused read's
+    // margin.
+    void asked(Rect r);
     // What to read for `r` (inside the w x h root): `r` with the margin, cut to the root, when
     // watching or paused and the last read was not drawn over; `r` alone otherwise.
     Rect to_read(Rect r, int32_t w, int32_t h) const;
@@ -55,6 +59,8 @@ private:
     bool m_drawn_over = false;  // what ended the last read's use was a drawing, not a move
     Rect m_rect;
     uint32_t m_sequence = 0;
+    std::optional<Rect> m_square;  // the last square asked for
+    int32_t m_step = 0;            // how far it moved from the one before, along x or y
 };
 
 }  // namespace desktop::x11

@@ -513,6 +513,7 @@ void X11Desktop::read_screen(Rect r, uint8_t* pixels, ptrdiff_t stride) {
         keep = Rect{int32_t(int64_t{on_screen.x} - r.x), int32_t(int64_t{on_screen.y} - r.y),
                     on_screen.w, on_screen.h};
         m->last_square = on_screen;
+        m->screen_cache->asked(on_screen);
         m->take_early_read();
         // Damage that came in with an answer of this tick is not yet taken.
         m->drain_events(false);

@@ -499,9 +499,10 @@ void WidePath::stroke(Painter& p) {
     }
 
     // Target row Y takes from path row Y + before - k the nib's row k. Each of the nib's
-    // rectangles is a window over the path's rows that slides down with Y: each path row is
-    // marked once and unmarked once per window, so the work is the target's pixels plus the
-    // path's runs times the nib's different insets.
+    // rectangles is a window over the path's rows that slides down with Y: each path row with
+    // runs is marked once and unmarked once per window, and a window is looked at again only
+    // where such a row enters or leaves it, so the work is the target's pixels, a test per
+    // window and target row, and the path's runs times the nib's different insets.
     const Nib nib(m_width);
     const auto steps = step_extras(nib);
     // The rows that hold any of the path, and the nib's rows by which they reach the target.
@@ -514,6 +515,7 @@ void WidePath::stroke(Painter& p) {
     struct Window {
         Nib::Band band;
         int64_t next_add = 0, next_drop = 0;  // area rows next_drop .. next_add - 1 are marked
+        int64_t wake = INT64_MIN;  // the first target row at which a row with runs comes or goes
     };
     std::vector<Window> windows;
     if (!path_rows.empty()) {
@@ -545,6 +547,11 @@ void WidePath::stroke(Painter& p) {
         const int64_t i = r - m_area.top;
         return i >= 0 && i < ah ? m_rows[size_t(i)] : kNone;
     };
+    // The first area row at or after each that holds a run (ah when none): windows step over
+    // the rows without any.
+    std::vector<int64_t> next_runs(size_t(ah) + 1, ah);
+    for (int64_t i = ah - 1; i >= 0; --i)
+        next_runs[size_t(i)] = m_rows[size_t(i)].empty() ? next_runs[size_t(i + 1)] : i;
     Cover cover(p.width());
     auto widen = [&](int64_t r, int64_t inset, int64_t sign) {
         for (const Run& run : row_of(r))
@@ -553,15 +560,27 @@ void WidePath::stroke(Painter& p) {
     std::vector<Run> own;
     for (int64_t y = 0; y < th; ++y) {
         for (Window& win : windows) {
+            if (y < win.wake) continue;
             const int64_t inset = win.band.inset;
             const int64_t lo = std::max<int64_t>(y + m_before - win.band.last - m_area.top, 0);
             const int64_t hi =
                 std::min<int64_t>(y + m_before - win.band.first - m_area.top, ah - 1);
-            while (win.next_drop < std::min(lo, win.next_add))
-                widen(m_area.top + win.next_drop++, inset, -1);
+            for (int64_t r = next_runs[size_t(win.next_drop)]; r < std::min(lo, win.next_add);
+                 r = next_runs[size_t(r + 1)])
+                widen(m_area.top + r, inset, -1);
             win.next_drop = std::max(win.next_drop, lo);
             win.next_add = std::max(win.next_add, lo);
-            while (win.next_add <= hi) widen(m_area.top + win.next_add++, inset, +1);
+            for (int64_t r = next_runs[size_t(win.next_add)]; r <= hi; r = next_runs[size_t(r + 1)])
+                widen(m_area.top + r, inset, +1);
+            win.next_add = std::max(win.next_add, hi + 1);
+            // Until a row with runs enters at the window's top or leaves at its bottom, the rows
+            // it passes change no mark.
+            const int64_t coming = next_runs[size_t(win.next_add)];
+            const int64_t going = next_runs[size_t(win.next_drop)];
+            win.wake = std::min(
+                coming < ah ? coming + m_area.top - m_before + win.band.first : INT64_MAX,
+                going < win.next_add ? going + m_area.top - m_before + win.band.last + 1
+                                     : INT64_MAX);
         }
         own.clear();
         add_step_extras(steps, y, path_rows, row_of, m_gap, own);

@@ -506,11 +506,17 @@ void WidePath::stroke(Painter& p) {
     const Nib nib(m_width);
     const auto steps = step_extras(nib);
     // The rows that hold any of the path, and the nib's rows by which they reach the target.
+    // And the rightmost start and leftmost end of any run.
     Run path_rows{INT64_MAX, INT64_MIN};
+    int64_t last_from = INT64_MIN, first_to = INT64_MAX;
     for (int64_t i = 0; i < ah; ++i) {
         if (m_rows[size_t(i)].empty()) continue;
         path_rows.from = std::min(path_rows.from, m_area.top + i);
         path_rows.to = std::max(path_rows.to, m_area.top + i);
+        for (const Run& r : m_rows[size_t(i)]) {
+            last_from = std::max(last_from, r.from);
+            first_to = std::min(first_to, r.to);
+        }
     }
     struct Window {
         Nib::Band band;
@@ -523,12 +529,6 @@ void WidePath::stroke(Painter& p) {
         // nothing a taller one of the same kind does not (their rows hold its rows): of those,
         // with the least insets, only the last is kept. A pen far wider than the path's spread
         // and the target so needs one window instead of thousands.
-        int64_t last_from = INT64_MIN, first_to = INT64_MAX;
-        for (const std::vector<Run>& row : m_rows)
-            for (const Run& r : row) {
-                last_from = std::max(last_from, r.from);
-                first_to = std::min(first_to, r.to);
-            }
         auto covers_row = [&](int64_t inset) {
             return last_from - m_before + inset <= 0 &&
                    first_to + m_after - inset >= p.width() - 1;

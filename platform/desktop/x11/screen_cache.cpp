@@ -18,7 +18,7 @@ constexpr int32_t kMargin = 32;
 // need only hold the next step, taken as twice the last one and a little more (a faster step
 // costs a second read that tick, nothing else). The server copies a quarter of the pixels for a
 // pointer moving a few pixels a tick.
-int32_t paused_margin(int32_t step) { return std::clamp(2 * step + 2, 2, kMargin); }
+int32_t paused_margin(int32_t step) { return std::min(2 * step + 2, kMargin); }
 
 bool overlaps(const xcb_rectangle_t& a, Rect b) {
     return a.x < int64_t{b.x} + b.w && b.x < int32_t{a.x} + a.width && a.y < int64_t{b.y} + b.h &&

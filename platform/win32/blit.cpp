@@ -5,6 +5,7 @@
 // the caller's extents, so any int32 argument costs at most the target's pixels; a merging
 // shrink also reads each source pixel it passes over once, at most the source's pixels.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -426,32 +427,60 @@ bool readable_run(const Axis& cols, size_t& c0, size_t& c1) {
     return c0 < c1;
 }
 
-// Writes every planned pixel from `src` into `dst`. Rows that take the same source row as the
-// row above are copied whole from the first of them.
-void run_nearest(const PixelView& dst, const PixelView& src, const Axis& cols, const Axis& rows) {
-    size_t c0, c1;
-    if (!readable_run(cols, c0, c1)) return;
-    const int32_t x0 = cols.first + int32_t(c0);
-    const size_t n = c1 - c0;
-    const int32_t db = dst.bytes_per_pixel, sb = src.bytes_per_pixel;
+// How every row of a nearest-pixel blit takes its columns: the target columns that read
+// something, the byte offsets in a source row that they read, and how a row is gathered.
+struct NearestColumns {
+    bool any = false;
+    size_t c0 = 0, n = 0;  // target columns [cols.first + c0, + n) read
+    bool contiguous = false;
+    std::vector<ptrdiff_t> offsets;
+    // Pixels [wide_begin, wide_end) may be copied as four bytes: their source's fourth byte
+    // lies inside its row and the target's is the next pixel's.
+    size_t wide_begin = 0, wide_end = 0;
+    RowGather gather{{}, 0, 0};
+};
 
+NearestColumns prepare_columns(const Axis& cols, const PixelView& src, int32_t db) {
+    NearestColumns prepared;
+    size_t c0, c1;
+    if (!readable_run(cols, c0, c1)) return prepared;
+    prepared.any = true;
+    prepared.c0 = c0;
+    const size_t n = prepared.n = c1 - c0;
+    const int32_t sb = src.bytes_per_pixel;
     bool contiguous = db == sb;
     for (size_t c = c0 + 1; contiguous && c < c1; ++c) {
         contiguous = cols.index[c] == cols.index[c - 1] + 1;
     }
-    std::vector<ptrdiff_t> offsets(n);
+    prepared.contiguous = contiguous;
+    std::vector<ptrdiff_t>& offsets = prepared.offsets;
+    offsets.resize(n);
     for (size_t i = 0; i < n; ++i) offsets[i] = ptrdiff_t{cols.index[c0 + i]} * sb;
-    // Pixels [wide_begin, wide_end) may be copied as four bytes: their source's fourth byte
-    // lies inside its row and the target's is the next pixel's. Offsets are monotonic, so the
-    // pixels of the source's last column sit at one end.
+    // Offsets are monotonic, so the pixels of the source's last column sit at one end.
     const ptrdiff_t last_column = ptrdiff_t{src.width - 1} * sb;
     size_t wide_begin = 0, wide_end = n - 1;
     while (wide_begin < wide_end && offsets[wide_begin] >= last_column) ++wide_begin;
     while (wide_end > wide_begin && offsets[wide_end - 1] >= last_column) --wide_end;
-    // Only the gathering branch below uses it (both sides lvalues: no copy of the offsets).
-    const std::vector<ptrdiff_t> none;
-    const RowGather gather(db == 3 && sb == 3 && !contiguous ? offsets : none, wide_begin,
-                           ptrdiff_t{src.width} * 3);
+    prepared.wide_begin = wide_begin;
+    prepared.wide_end = wide_end;
+    if (db == 3 && sb == 3 && !contiguous)
+        prepared.gather = RowGather(offsets, wide_begin, ptrdiff_t{src.width} * 3);
+    return prepared;
+}
+
+// Writes every planned pixel from `src` into `dst`, its columns prepared for `src` by
+// prepare_columns. Rows that take the same source row as the row above are copied whole from
+// the first of them.
+void run_nearest(const PixelView& dst, const PixelView& src, const Axis& cols,
+                 const NearestColumns& prepared, const Axis& rows) {
+    if (!prepared.any) return;
+    const int32_t x0 = cols.first + int32_t(prepared.c0);
+    const size_t n = prepared.n;
+    const int32_t db = dst.bytes_per_pixel, sb = src.bytes_per_pixel;
+    const bool contiguous = prepared.contiguous;
+    const std::vector<ptrdiff_t>& offsets = prepared.offsets;
+    const size_t wide_begin = prepared.wide_begin, wide_end = prepared.wide_end;
+    const RowGather& gather = prepared.gather;
 
     // The last row gathered from the source, and which source row it holds. Repeats copy from
     // it rather than from the row just above, whose stores may not have settled yet.
@@ -466,7 +495,7 @@ void run_nearest(const PixelView& dst, const PixelView& src, const Axis& cols, c
             continue;
         }
         if (contiguous) {
-            std::memcpy(out, src.at(cols.index[c0], sy), n * db);
+            std::memcpy(out, src.at(cols.index[prepared.c0], sy), n * db);
         } else if (db == 3 && sb == 3) {
             // Four bytes at a time where both the fourth source byte lies inside the source row
             // and the fourth target byte belongs to the next pixel, which is written after.
@@ -603,6 +632,63 @@ bool cut_meets(int64_t dst, int64_t dst_extent, const Cut& cut, int64_t limit) {
     return !cut.empty && full_left + cut.from < limit && full_left + cut.to > 0;
 }
 
+// A nearest-pixel blit from the screen repeats one geometry frame after frame while the square
+// it reads follows the pointer. The screen has no edge that clips the plan (what lies off it
+// reads black), so the plan at any source position is the plan at 0 moved along; a square wholly
+// on the screen also resolves the same wherever it lies. So for the last geometry the plans, the
+// resolved axes, the prepared columns and the copy of the square are kept.
+struct ScreenNearest {
+    // x, y, w, h, sw, sh and the target's width, height and bytes per pixel
+    std::array<int64_t, 9> geometry{};
+    bool planned = false;
+    Planned cols, rows;  // at source position 0
+    // For a square wholly on the screen, once one has been drawn:
+    bool resolved = false;
+    Axis on_cols, on_rows;
+    NearestColumns columns;
+    SourceCopy copy;
+};
+
+// Draws the blit if its square lies wholly on the screen; false leaves it to the general path.
+bool screen_nearest(HDC dst_dc, const PixelView& dst, desktop::Desktop& desk, int32_t x,
+                    int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw,
+                    int32_t sh) {
+    static ScreenNearest kept;
+    const std::array<int64_t, 9> geometry{x,         y,          w, h, sw, sh,
+                                          dst.width, dst.height, dst.bytes_per_pixel};
+    if (!kept.planned || kept.geometry != geometry) {
+        kept.cols = plan_axis(x, w, 0, sw, dst.width, -1, AxisKind::Columns, false);
+        kept.rows = plan_axis(y, h, 0, sh, dst.height, -1, AxisKind::Rows, false);
+        kept.geometry = geometry;
+        kept.planned = true;
+        kept.resolved = false;
+    }
+    if (kept.cols.source.empty() || kept.rows.source.empty()) return false;
+    const desktop::Size screen = desk.screen_size();
+    const int64_t left = kept.cols.lowest + sx, top = kept.rows.lowest + sy;
+    const int64_t right = kept.cols.highest + sx, bottom = kept.rows.highest + sy;
+    if (left < 0 || top < 0 || right >= screen.w || bottom >= screen.h) return false;
+    if (!kept.resolved) {
+        // On the screen, so no larger than it.
+        const int64_t cw = kept.cols.highest - kept.cols.lowest + 1;
+        const int64_t ch = kept.rows.highest - kept.rows.lowest + 1;
+        allocate(kept.copy, int32_t(cw), int32_t(ch), 3);
+        kept.on_cols = resolve(kept.cols, kept.cols.lowest, cw, cw);
+        kept.on_rows = resolve(kept.rows, kept.rows.lowest, ch, ch);
+        kept.columns = prepare_columns(kept.on_cols, kept.copy.view, dst.bytes_per_pixel);
+        kept.resolved = true;
+    }
+    // The copy's black border row and column are never written: only its square is read into.
+    const PixelView& copy = kept.copy.view;
+    desk.read_screen(desktop::Rect{int32_t(left), int32_t(top), copy.width - 1, copy.height - 1},
+                     copy.origin, copy.stride);
+    run_nearest(dst, copy, kept.on_cols, kept.columns, kept.on_rows);
+    drawn(dst_dc, RECT{kept.on_cols.first, kept.on_rows.first,
+                       kept.on_cols.first + int32_t(kept.on_cols.index.size()),
+                       kept.on_rows.first + int32_t(kept.on_rows.index.size())});
+    return true;
+}
+
 BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc, int32_t sx,
              int32_t sy, int32_t sw, int32_t sh, DWORD rop, bool stretching) {
     PixelView dst;
@@ -627,6 +713,11 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
                            std::abs(int64_t{sh}) > std::abs(int64_t{h});
     const bool merge =
         stretching && shrinking && (mode == BLACKONWHITE || mode == WHITEONBLACK);
+
+    if (from_screen && !halftone && !merge &&
+        screen_nearest(dst_dc, dst, *desk, x, y, w, h, sx, sy, sw, sh)) {
+        return TRUE;
+    }
 
     // The screen is not clipped: what lies off it reads black.
     const int64_t source_w = from_screen ? -1 : src.width, source_h = from_screen ? -1 : src.height;
@@ -686,8 +777,10 @@ BOOL stretch(HDC dst_dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src_dc,
     }
     if (merge) {
         run_merge(dst, src, cols, rows, mode == BLACKONWHITE);
+    } else if (halftone) {
+        run_halftone(dst, src, cols, rows);
     } else {
-        (halftone ? run_halftone : run_nearest)(dst, src, cols, rows);
+        run_nearest(dst, src, cols, prepare_columns(cols, src, dst.bytes_per_pixel), rows);
     }
     drawn(dst_dc, RECT{cols.first, rows.first, cols.first + int32_t(cols.index.size()),
                        rows.first + int32_t(rows.index.size())});

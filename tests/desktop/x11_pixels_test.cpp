@@ -7,11 +7,11 @@
 
 namespace {
 
-// Every length from none to past several 16-pixel steps, at every byte offset, so that each
+// Every length from none to past several 32-pixel steps, at every byte offset, so that each
 // fast path meets its tail and its unaligned starts.
 TEST(Pixels, BothWaysMoveEachPixelsThreeBytesAndZeroTheFourth) {
     std::mt19937 random(7);
-    for (int32_t n = 0; n <= 70; ++n)
+    for (int32_t n = 0; n <= 110; ++n)
         for (size_t offset = 0; offset < 4; ++offset) {
             std::vector<uint8_t> bgr(offset + size_t(n) * 3 + 8), bgrx(offset + size_t(n) * 4 + 8);
             for (uint8_t& b : bgr) b = uint8_t(random());

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <vector>
 
 #include "platform/desktop/virtual/virtual_desktop.h"
@@ -154,6 +156,31 @@ TEST_F(ScreenBlit, ScreenPixelsOutsideTheScreenComeOutBlack) {
             EXPECT_LE(r.w, std::abs(b.sw));
             EXPECT_LE(r.h, std::abs(b.sh));
         }
+    }
+}
+
+// One geometry repeated while its square walks on and off the screen, as a magnifier's capture
+// does, mixed with other geometries and targets of other sizes: every blit draws as its own.
+TEST_F(ScreenBlit, RepeatedGeometriesDrawAsTheirOwnWhereverTheSquareLies) {
+    const Blit shapes[] = {
+        {0, 0, 21, 17, 0, 0, 7, 7},   {2, 1, 15, 12, 0, 0, 10, 8},
+        {20, 0, -21, 17, 0, 0, 9, 9}, {0, 16, 21, -17, 0, 0, -6, 6},
+        {0, 0, 21, 17, 0, 0, 30, 25}, {-3, -2, 21, 17, 0, 0, 13, 11},
+    };
+    MemoryDC wide(21, -17), narrow(19, -17);
+    for (MemoryDC* m : {&wide, &narrow}) SetStretchBltMode(m->dc, COLORONCOLOR);
+    std::mt19937 random(11);
+    for (int32_t i = 0; i < 400; ++i) {
+        Blit b = shapes[random() % 3 == 0 ? random() % std::size(shapes) : 0];
+        b.sx = int32_t(random() % 56) - 12;
+        b.sy = int32_t(random() % 44) - 10;
+        MemoryDC& dst = random() % 4 == 0 ? narrow : wide;
+        dst.fill(kCanary);
+        ASSERT_TRUE(StretchBlt(dst.dc, b.x, b.y, b.w, b.h, m_screen, b.sx, b.sy, b.sw, b.sh,
+                               SRCCOPY));
+        ASSERT_EQ(first_difference(screen_expected(dst, b), dst), -1)
+            << "blit " << i << ": " << b.x << "," << b.y << " " << b.w << "x" << b.h << " from "
+            << b.sx << "," << b.sy << " " << b.sw << "x" << b.sh << ", target " << dst.width;
     }
 }
 

@@ -91,7 +91,33 @@ __attribute__((target("ssse3"))) int32_t shuffle_to_bgrx(const uint8_t* in, uint
     return i;
 }
 
+// Eight pixels: their 24 bytes are loaded as 32, the two halves of twelve moved into the two
+// lanes and spread there.
+__attribute__((target("avx2"))) inline void eight_to_bgrx(const uint8_t* in, uint8_t* out) {
+    const __m256i halves = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
+                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), spread));
+}
+
+// Thirty-two pixels a step. The last load reads 8 bytes past its pixels, so a step needs 35
+// pixels ahead; the rest of the row takes the 16-pixel steps.
+__attribute__((target("avx2"))) int32_t wide_to_bgrx(const uint8_t* in, uint8_t* out,
+                                                     int32_t n) {
+    int32_t i = 0;
+    for (; i + 35 <= n; i += 32, in += 96, out += 128) {
+        eight_to_bgrx(in, out);
+        eight_to_bgrx(in + 24, out + 32);
+        eight_to_bgrx(in + 48, out + 64);
+        eight_to_bgrx(in + 72, out + 96);
+    }
+    return i;
+}
+
 const bool kShuffles = __builtin_cpu_supports("ssse3");
+const bool kWide = __builtin_cpu_supports("avx2");
 #endif
 
 }  // namespace
@@ -112,7 +138,8 @@ void bgrx_to_bgr(const uint8_t* in, uint8_t* out, int32_t n) {
 void bgr_to_bgrx(const uint8_t* in, uint8_t* out, int32_t n) {
     int32_t i = 0;
 #ifdef MAGNIFIER_SSSE3
-    if (kShuffles) i = shuffle_to_bgrx(in, out, n);
+    if (kWide) i = wide_to_bgrx(in, out, n);
+    if (kShuffles) i += shuffle_to_bgrx(in + size_t(i) * 3, out + size_t(i) * 4, n - i);
 #endif
     i += words_to_bgrx(in + size_t(i) * 3, out + size_t(i) * 4, n - i);
     for (in += size_t(i) * 3, out += size_t(i) * 4; i < n; ++i, in += 3, out += 4) {

@@ -649,6 +649,8 @@ struct ScreenNearest {
     SourceCopy copy;
 };
 
+constexpr int64_t kKeptPixels = int64_t{1} << 20;
+
 // Draws the blit if its square lies wholly on the screen; false leaves it to the general path.
 bool screen_nearest(HDC dst_dc, const PixelView& dst, desktop::Desktop& desk, int32_t x,
                     int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw,
@@ -657,6 +659,7 @@ bool screen_nearest(HDC dst_dc, const PixelView& dst, desktop::Desktop& desk, in
     const std::array<int64_t, 9> geometry{x,         y,          w, h, sw, sh,
                                           dst.width, dst.height, dst.bytes_per_pixel};
     if (!kept.planned || kept.geometry != geometry) {
+        kept = ScreenNearest{};  // frees the last geometry's buffers
         kept.cols = plan_axis(x, w, 0, sw, dst.width, -1, AxisKind::Columns, false);
         kept.rows = plan_axis(y, h, 0, sh, dst.height, -1, AxisKind::Rows, false);
         kept.geometry = geometry;
@@ -668,10 +671,11 @@ bool screen_nearest(HDC dst_dc, const PixelView& dst, desktop::Desktop& desk, in
     const int64_t left = kept.cols.lowest + sx, top = kept.rows.lowest + sy;
     const int64_t right = kept.cols.highest + sx, bottom = kept.rows.highest + sy;
     if (left < 0 || top < 0 || right >= screen.w || bottom >= screen.h) return false;
+    // On the screen, so no larger than it; a copy of a large part of it is not kept.
+    const int64_t cw = kept.cols.highest - kept.cols.lowest + 1;
+    const int64_t ch = kept.rows.highest - kept.rows.lowest + 1;
+    if (cw * ch > kKeptPixels) return false;
     if (!kept.resolved) {
-        // On the screen, so no larger than it.
-        const int64_t cw = kept.cols.highest - kept.cols.lowest + 1;
-        const int64_t ch = kept.rows.highest - kept.rows.lowest + 1;
         allocate(kept.copy, int32_t(cw), int32_t(ch), 3);
         kept.on_cols = resolve(kept.cols, kept.cols.lowest, cw, cw);
         kept.on_rows = resolve(kept.rows, kept.rows.lowest, ch, ch);

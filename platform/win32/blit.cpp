@@ -664,7 +664,6 @@ bool screen_nearest(HDC dst_dc, const PixelView& dst, desktop::Desktop& desk, in
         kept.rows = plan_axis(y, h, 0, sh, dst.height, -1, AxisKind::Rows, false);
         kept.geometry = geometry;
         kept.planned = true;
-        kept.resolved = false;
     }
     if (kept.cols.source.empty() || kept.rows.source.empty()) return false;
     const desktop::Size screen = desk.screen_size();

@@ -17,6 +17,10 @@ struct Rect {
     int32_t x = 0, y = 0, w = 0, h = 0;
 };
 
+// `r` cut to 0..w-1 x 0..h-1 in 64-bit arithmetic, so any int32_t rectangle is safe; w and h 0
+// when nothing is left.
+Rect clip(Rect r, int32_t w, int32_t h);
+
 struct Point {
     int32_t x = 0, y = 0;
 };

@@ -11,17 +11,6 @@ namespace {
 // A loop that keeps waiting for deadlines already passed is stuck; end it rather than hang.
 constexpr int32_t kMaxStalledWaits = 100000;
 
-// `r` cut to 0..w-1 x 0..h-1 in 64-bit arithmetic, so any int32_t rectangle is safe.
-// Empty (w or h 0) when nothing is left.
-Rect clip(Rect r, int32_t w, int32_t h) {
-    const int64_t x0 = std::max<int64_t>(r.x, 0);
-    const int64_t y0 = std::max<int64_t>(r.y, 0);
-    const int64_t x1 = std::min<int64_t>(int64_t{r.x} + std::max(r.w, 0), w);
-    const int64_t y1 = std::min<int64_t>(int64_t{r.y} + std::max(r.h, 0), h);
-    if (x1 <= x0 || y1 <= y0) return Rect{};
-    return Rect{int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)};
-}
-
 std::array<uint8_t, 3> pixel_of(const std::vector<uint8_t>& image, int32_t w, int32_t h,
                                 int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= w || y >= h) return {0, 0, 0};

@@ -34,17 +34,6 @@ namespace {
 int16_t to_position(int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 uint16_t to_extent(int64_t v) { return uint16_t(std::clamp<int64_t>(v, 1, INT16_MAX)); }
 
-// `r` cut to 0..w-1 x 0..h-1 (64-bit arithmetic: any int32_t rectangle is safe); w or h 0 when
-// nothing is left.
-Rect clip(Rect r, int32_t w, int32_t h) {
-    const int64_t x0 = std::max<int64_t>(r.x, 0);
-    const int64_t y0 = std::max<int64_t>(r.y, 0);
-    const int64_t x1 = std::min<int64_t>(int64_t{r.x} + std::max(r.w, 0), w);
-    const int64_t y1 = std::min<int64_t>(int64_t{r.y} + std::max(r.h, 0), h);
-    if (x1 <= x0 || y1 <= y0) return Rect{};
-    return Rect{int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)};
-}
-
 // Blackens the parts of the w x h BGR buffer that lie outside `keep` (buffer coordinates).
 void blacken_outside(uint8_t* pixels, ptrdiff_t stride, int32_t w, int32_t h, Rect keep) {
     for (int32_t y = 0; y < h; ++y) {

@@ -204,6 +204,15 @@ int32_t clamp_to(int32_t v, int32_t limit) {
     return v >= limit ? limit : (v < 0 ? 0 : v);
 }
 
+// Both points onto the surface's pixels, 0..max_x by 0..max_y.
+void clamp_points(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2, int32_t max_x,
+                  int32_t max_y) {
+    X1 = clamp_to(X1, max_x);
+    X2 = clamp_to(X2, max_x);
+    Y1 = clamp_to(Y1, max_y);
+    Y2 = clamp_to(Y2, max_y);
+}
+
 }  // namespace
 
 void TWin::FillBox(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t R, int32_t G, int32_t B,
@@ -218,12 +227,7 @@ void TWin::FillBox(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t R, in
     if (Y1 > Y2) {
         std::swap(Y1, Y2);
     }
-    const int32_t max_x = BitmapInfo.biWidth - 1;
-    const int32_t max_y = surface_height() - 1;
-    X1 = clamp_to(X1, max_x);
-    X2 = clamp_to(X2, max_x);
-    Y1 = clamp_to(Y1, max_y);
-    Y2 = clamp_to(Y2, max_y);
+    clamp_points(X1, Y1, X2, Y2, BitmapInfo.biWidth - 1, surface_height() - 1);
 
     // The rows are written top to bottom, each left to right from the row's start address;
     // RunAddr is left where the last run ends.
@@ -240,12 +244,7 @@ void TWin::DrawLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t R, i
         return;
     }
     // Endpoints are moved onto the border, not clipped: the line runs between the moved ones.
-    const int32_t max_x = BitmapInfo.biWidth - 1;
-    const int32_t max_y = surface_height() - 1;
-    X1 = clamp_to(X1, max_x);
-    X2 = clamp_to(X2, max_x);
-    Y1 = clamp_to(Y1, max_y);
-    Y2 = clamp_to(Y2, max_y);
+    clamp_points(X1, Y1, X2, Y2, BitmapInfo.biWidth - 1, surface_height() - 1);
     const int32_t dx = X2 - X1;
     const int32_t dy = Y2 - Y1;
     const PixelWriter writer(R, G, B, Level);

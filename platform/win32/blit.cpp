@@ -430,8 +430,7 @@ bool readable_run(const Axis& cols, size_t& c0, size_t& c1) {
 // How every row of a nearest-pixel blit takes its columns: the target columns that read
 // something, the byte offsets in a source row that they read, and how a row is gathered.
 struct NearestColumns {
-    bool any = false;
-    size_t c0 = 0, n = 0;  // target columns [cols.first + c0, + n) read
+    size_t c0 = 0, n = 0;  // target columns [cols.first + c0, + n) read; none if n is 0
     bool contiguous = false;
     std::vector<ptrdiff_t> offsets;
     // Pixels [wide_begin, wide_end) may be copied as four bytes: their source's fourth byte
@@ -444,7 +443,6 @@ NearestColumns prepare_columns(const Axis& cols, const PixelView& src, int32_t d
     NearestColumns prepared;
     size_t c0, c1;
     if (!readable_run(cols, c0, c1)) return prepared;
-    prepared.any = true;
     prepared.c0 = c0;
     const size_t n = prepared.n = c1 - c0;
     const int32_t sb = src.bytes_per_pixel;
@@ -473,7 +471,7 @@ NearestColumns prepare_columns(const Axis& cols, const PixelView& src, int32_t d
 // the first of them.
 void run_nearest(const PixelView& dst, const PixelView& src, const Axis& cols,
                  const NearestColumns& prepared, const Axis& rows) {
-    if (!prepared.any) return;
+    if (prepared.n == 0) return;
     const int32_t x0 = cols.first + int32_t(prepared.c0);
     const size_t n = prepared.n;
     const int32_t db = dst.bytes_per_pixel, sb = src.bytes_per_pixel;

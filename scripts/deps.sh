@@ -3,6 +3,7 @@ MAGNIFIER_PACKAGES=(
   cmake g++ ninja-build pkg-config
   libxcb1-dev libxcb-shm0-dev libxcb-shape0-dev libxcb-randr0-dev libxcb-xtest0-dev
   libxcb-keysyms1-dev libxcb-res0-dev libxcb-damage0-dev libxcb-xinput-dev
+  libxcb-xfixes0-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb clang libclang-rt-14-dev

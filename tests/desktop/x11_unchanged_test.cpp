@@ -3,6 +3,7 @@
 // at every tick, and both must see and show the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -151,9 +152,11 @@ TEST_P(X11Unchanged, ShowsWhatADesktopThatSkipsNothingShows) {
     auto saving = open_desktop(server.display(), true, true);
     auto plain = open_desktop(server.display(), false);
     ASSERT_TRUE(saving && plain);
-    // Side by side, both clear of the square either reads.
+    // Side by side, both clear of the square either reads. The saving one is shaped, as the
+    // magnifier's is: moving, it is resized instead of having its pixels copied.
     Lens a{*saving, shown_window(*saving, {pointer.x + 100, pointer.y + 100, kSide, kSide}), 100,
            {pointer.x + 100, pointer.y + 100}};
+    saving->set_window_shape(a.window, {{0, 0, kSide, kSide}});
     // Not top-most: its raise at every tick would stack a window above the other's each time.
     Lens b{*plain,
            shown_window(*plain, {pointer.x + 260, pointer.y + 100, kSide, kSide}, false), 260,
@@ -218,7 +221,8 @@ TEST_P(X11Unchanged, ShowsWhatADesktopThatSkipsNothingShows) {
                 ASSERT_EQ(fa->square, fb.square);
             }
             ASSERT_EQ(a.zoom, b.zoom);
-            ASSERT_EQ(client.read_window(a.window).bgr, fb.picture.bgr);
+            // A row taller while it moves: only its own square shows.
+            ASSERT_EQ(client.read_screen({a.at.x, a.at.y, kSide, kSide}).bgr, fb.picture.bgr);
             ASSERT_EQ(client.read_window(b.window).bgr, fb.picture.bgr);
         }
         if (keysym) client.key(keysym, false);
@@ -277,7 +281,11 @@ protected:
         test_support::owned(xcb_get_input_focus_reply(other.c, xcb_get_input_focus(other.c), nullptr));
         return w;
     }
-    Picture on_screen() { return client->read_screen(client->window_geometry(window)); }
+    // The window's 60 x 60 as the screen shows them (moving, it may be a row taller).
+    Picture on_screen() {
+        const Rect g = client->window_geometry(window);
+        return client->read_screen({g.x, g.y, 60, 60});
+    }
 
     std::unique_ptr<Xvfb> server;
     std::unique_ptr<XClient> client;
@@ -336,6 +344,84 @@ TEST_F(X11UnchangedWindow, TheSamePictureIsPutAgainWhereTheWindowWasExposedOrMov
     tick({-30, 50});
     tick({100, 50});
     EXPECT_EQ(on_screen().bgr, picture.bgr);
+}
+
+// Moving while the whole picture is put after each move, a shaped window is resized by a row
+// below its shape, so that the server forgets its pixels instead of copying them: what the
+// screen shows must stay the picture inside the shape and the root round it, no expose may
+// come of it, and a still tick gives the window its height back.
+TEST_F(X11UnchangedWindow, AShapedWindowMovingShowsThePictureInItsShapeAndNothingElse) {
+    const Picture root = test_support::test_pattern(320, 240);
+    client->fill_screen(root);
+    const std::vector<Rect> shape = {{2, 0, 56, 1}, {1, 1, 58, 1}, {0, 2, 60, 56},
+                                     {1, 58, 58, 1}, {2, 59, 56, 1}};
+    desk->set_window_shape(window, shape);
+    auto inside = [&](int32_t x, int32_t y) {
+        for (const Rect& r : shape)
+            if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+        return false;
+    };
+    // The window's square and two pixels round it, as the screen should show them.
+    auto shown_as_it_should = [&] {
+        const Rect g = client->window_geometry(window);
+        const Rect around{g.x - 2, g.y - 2, 64, 64};
+        Picture want(around.w, around.h);
+        for (int32_t y = 0; y < around.h; ++y)
+            for (int32_t x = 0; x < around.w; ++x) {
+                const int32_t wx = x - 2, wy = y - 2;
+                const auto px = inside(wx, wy) ? picture.at(wx, wy)
+                                               : root.at(around.x + x, around.y + y);
+                want.set(x, y, px[2], px[1], px[0]);
+            }
+        return client->read_screen(around).bgr == want.bgr;
+    };
+    std::vector<int32_t> heights;
+    for (int t = 0; t < 5; ++t) {
+        moving_tick();
+        heights.push_back(client->window_geometry(window).h);
+        ASSERT_TRUE(shown_as_it_should()) << "tick " << t;
+    }
+    EXPECT_NE(std::count(heights.begin(), heights.end(), 61), 0) << "never resized";
+    EXPECT_EQ(desk->wait(desk->now() + 30ms).kind, EventKind::Timeout);
+
+    desk->begin_tick();
+    show();
+    desk->end_tick();
+    desk->key_down(0x7A);
+    EXPECT_EQ(client->window_geometry(window).h, 60);
+    EXPECT_TRUE(shown_as_it_should());
+}
+
+// A compositing manager keeps a picture of each window: resizing one at every move would have
+// it make a new one each time, so a moving window keeps its size while one runs.
+TEST_F(X11UnchangedWindow, UnderACompositingManagerAMovingWindowKeepsItsSize) {
+    desk->set_window_shape(window, {{0, 0, 60, 60}});
+    auto heights_while_moving = [&] {
+        std::vector<int32_t> heights;
+        for (int t = 0; t < 4; ++t) {
+            moving_tick();
+            heights.push_back(client->window_geometry(window).h);
+            EXPECT_EQ(on_screen().bgr, picture.bgr);
+        }
+        return heights;
+    };
+    auto manager = std::make_unique<XConnection>(server->display());
+    const xcb_window_t owner = xcb_generate_id(manager->c);
+    xcb_create_window(manager->c, 0, owner, manager->root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    auto atom = test_support::owned(xcb_intern_atom_reply(
+        manager->c, xcb_intern_atom(manager->c, 0, 13, "_NET_WM_CM_S0"), nullptr));
+    ASSERT_TRUE(atom);
+    xcb_set_selection_owner(manager->c, owner, atom->atom, XCB_CURRENT_TIME);
+    test_support::owned(
+        xcb_get_input_focus_reply(manager->c, xcb_get_input_focus(manager->c), nullptr));
+    settle(*desk);
+    EXPECT_EQ(heights_while_moving(), std::vector<int32_t>(4, 60));
+
+    manager.reset();  // the manager ends: its selection goes with it
+    settle(*desk);
+    const std::vector<int32_t> after = heights_while_moving();
+    EXPECT_NE(std::count(after.begin(), after.end(), 61), 0);
 }
 
 TEST_F(X11UnchangedWindow, APointerWarpedByAnotherClientIsSeenWithinTenTicks) {

@@ -53,21 +53,24 @@ WindowObserver::~WindowObserver() {
 
 // Raw reports come one per rectangle drawn, and all of one request but the last carry the "more"
 // flag. Moving the window reports too (its bits are copied to the new place), with the window's
-// new position; a report at the position of the one before is a drawing into the window.
+// new position; a report at the position of the one before is a drawing into the window. So is
+// one with a new size: a window resized as it moves forgets its bits instead of copying them.
 void WindowObserver::count_updates() {
     xcb_connection_t* c = m_damage->c;
     pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
     bool first = true;
-    int16_t last_x = 0, last_y = 0;
+    xcb_rectangle_t last{};
     while (!m_stop && !xcb_connection_has_error(c)) {
         poll(&fd, 1, 20);
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
             const auto* n = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
             if ((e->response_type & 0x7f) == m_damage_event && !(n->level & kMore)) {
-                if (!first && n->geometry.x == last_x && n->geometry.y == last_y) ++m_updates;
+                const xcb_rectangle_t& g = n->geometry;
+                const bool moved = g.x != last.x || g.y != last.y;
+                const bool resized = g.width != last.width || g.height != last.height;
+                if (!first && (!moved || resized)) ++m_updates;
                 first = false;
-                last_x = n->geometry.x;
-                last_y = n->geometry.y;
+                last = g;
             }
             std::free(e);
         }

@@ -5,6 +5,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xfixes.h>
 #include <xcb/xinput.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/desktop/x11/compositor_watch.h"
 #include "platform/desktop/x11/connection.h"
 #include "platform/desktop/x11/images.h"
 #include "platform/desktop/x11/input_watch.h"
@@ -96,6 +98,10 @@ struct X11Desktop::State {
         // Every pixel of the window is on the screen as last put (not since the window was
         // exposed or moved).
         bool current = false;
+        bool shaped = false;   // its shape is set (cut to `rect`: a row below shows nothing)
+        bool managed = false;  // not override-redirect: its size is the window manager's
+        bool taller = false;   // a row taller than `rect` (see send_configure)
+        uint32_t events = 0;   // the events asked for on it
     };
     struct PointerState {
         Point position;
@@ -118,6 +124,7 @@ struct X11Desktop::State {
     std::optional<ImageTransport> images;
     std::optional<InputWatch> input;
     std::optional<ScreenCache> screen_cache;
+    std::optional<CompositorWatch> compositor;
     // Another window may have been stacked above ours since the last raise.
     bool restacked = true;
     // The root's children's events are taken (not while the pointer moves: see watch_siblings).
@@ -213,14 +220,33 @@ struct X11Desktop::State {
     }
 
     // The tick's move and raise of the window as one request.
-    void send_configure(xcb_window_t id, Window& w) {
+    //
+    // Moved as it is, the server copies the window's old pixels to the new place: most of what
+    // the move costs it, and all of it overwritten by the put that follows. So when the whole
+    // picture is put next, a moving window also grows or shrinks by a row below its shape,
+    // where it shows nothing: resized, its contents are forgotten (their gravity is Forget)
+    // instead of copied, and the exposure that follows, which the put repairs, is not asked
+    // for. Not under a compositing manager, which would make the window a new picture of its
+    // own at each resize; and the next whole put after the moves gives the window its height
+    // back.
+    void send_configure(xcb_window_t id, Window& w, bool whole_put_follows = false) {
+        const bool forget_on_move = w.move_pending && w.shaped && !w.managed && skip_unchanged &&
+                                    w.rect.h < INT16_MAX && !compositor->running();
+        const bool resize = whole_put_follows && (w.taller || forget_on_move);
         uint16_t mask = 0;
-        uint32_t values[3];
+        uint32_t values[4];
         int n = 0;
         if (w.move_pending) {
             mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
             values[n++] = uint32_t(w.rect.x);
             values[n++] = uint32_t(w.rect.y);
+        }
+        if (resize) {
+            w.taller = !w.taller && forget_on_move;
+            mask |= XCB_CONFIG_WINDOW_HEIGHT;
+            values[n++] = uint32_t(w.rect.h) + (w.taller ? 1u : 0u);
+            const uint32_t no_events = 0;
+            xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &no_events);
         }
         if (w.raise_pending) {
             mask |= XCB_CONFIG_WINDOW_STACK_MODE;
@@ -230,6 +256,7 @@ struct X11Desktop::State {
             xcb_configure_window(c, id, mask, values);
             changed();
         }
+        if (resize) xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &w.events);
         w.move_pending = w.raise_pending = false;
     }
 
@@ -317,7 +344,7 @@ struct X11Desktop::State {
     }
 
     void handle(const xcb_generic_event_t* e) {
-        if (input->handle(e) || screen_cache->handle(e)) return;
+        if (input->handle(e) || screen_cache->handle(e) || compositor->handle(e)) return;
         switch (e->response_type & 0x7f) {
             case XCB_EXPOSE: {
                 auto* ev = reinterpret_cast<const xcb_expose_event_t*>(e);
@@ -438,7 +465,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(std::string& error, const X11Option
     s->root_size = Size{s->screen->width_in_pixels, s->screen->height_in_pixels};
 
     // Ask for everything at once: one wait for all the answers.
-    for (xcb_extension_t* ext : {&xcb_shape_id, &xcb_input_id, &xcb_damage_id})
+    for (xcb_extension_t* ext : {&xcb_shape_id, &xcb_input_id, &xcb_damage_id, &xcb_xfixes_id})
         xcb_prefetch_extension_data(s->c, ext);
     s->atoms = intern_atoms(s->c);
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(s->c, &xcb_shape_id);
@@ -449,6 +476,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(std::string& error, const X11Option
     s->rest_when_quiet = options.skip_unchanged && options.rest_when_quiet;
     s->input.emplace(s->c, s->screen->root, options.skip_unchanged);
     s->screen_cache.emplace(s->c, s->screen->root, options.skip_unchanged);
+    s->compositor.emplace(s->c, s->screen->root, screen_number);
 
     // Root size changes arrive as ConfigureNotify on the root; windows mapped or restacked
     // over ours as MapNotify, ConfigureNotify and CirculateNotify of the root's children.
@@ -546,6 +574,8 @@ WindowId X11Desktop::create_window(Rect r, const WindowAttributes& attributes) {
     State::Window& w = m->windows[id];
     w.rect = rect;
     w.top_most = attributes.top_most;
+    w.managed = !override_redirect;
+    w.events = events;
     return id;
 }
 
@@ -582,6 +612,7 @@ void X11Desktop::set_window_shape(WindowId window, const std::vector<Rect>& rect
     // The same rectangles bound what is drawn and what takes the pointer, so the cut corners
     // both show and pass clicks to what lies beneath.
     m->changed();
+    it->second.shaped = true;
     for (xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT})
         xcb_shape_rectangles(m->c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0,
                              0, uint32_t(shape.size()), shape.data());
@@ -594,13 +625,15 @@ void X11Desktop::show_picture(WindowId window, const uint8_t* pixels, ptrdiff_t 
     State::Window& w = it->second;
     const Rect c = clip(area, w.rect.w, w.rect.h);
     if (c.w == 0) return;
-    const bool compare = m->skip_unchanged && w.current;
+    const bool whole = c.w == w.rect.w && c.h == w.rect.h;
+    // A window left a row taller is put once more, to be given its height back.
+    const bool compare = m->skip_unchanged && w.current && !w.taller;
     if (!m->images->pack(window, pixels, stride, c, compare)) return;
-    m->send_configure(window, w);
+    m->send_configure(window, w, whole);
     m->changed();
     m->images->put_packed(m->gc);
     // Put whole, it is current; a part put makes it current only if the rest already was.
-    if (m->skip_unchanged && c.w == w.rect.w && c.h == w.rect.h) w.current = true;
+    if (m->skip_unchanged && whole) w.current = true;
 }
 
 void X11Desktop::destroy_window(WindowId window) {

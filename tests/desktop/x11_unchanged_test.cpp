@@ -317,11 +317,12 @@ TEST_F(X11UnchangedWindow, AWindowMappedOverOursWhileThePointerMovesGoesBelowItA
 }
 
 TEST_F(X11UnchangedWindow, AnExposeWhileThePointerMovesEndsTheNextWait) {
-    // While the pointer keeps moving the socket is read only when it has something: an expose
-    // that came in before the wait, with its deadline passed or still ahead, ends it.
+    // While the pointer keeps moving the socket is read at the deadline, the device events of
+    // the whole tick at once: an expose that came in before the wait, with its deadline passed
+    // or still ahead, ends it.
     for (int t = 0; t < 3; ++t) moving_tick();
     XConnection other(server->display());
-    for (const auto ahead : {0ms, 2000ms}) {
+    for (const auto ahead : {0ms, 20ms}) {
         moving_tick();
         cover(other, true);  // the server has sent the expose when the other client's answer came
         EXPECT_EQ(desk->wait(desk->now() + ahead).kind, EventKind::Expose) << ahead.count();
@@ -460,6 +461,46 @@ TEST_F(X11UnchangedWindow, APointerMovingStoppingAndMovingAgainIsSeenEachTick) {
         for (int t = 0; t < still; ++t) ASSERT_EQ(pointer_at_tick().x, x);
         client->move_pointer(x += 3, 30);
         EXPECT_EQ(pointer_at_tick().x, x) << "the first move after " << still << " still ticks";
+    }
+}
+
+// The root hears where the pointer went only where no other window takes its motion: over such
+// a window, or while another client holds the pointer, the raw event comes alone, and each
+// tick must still find the pointer where it is.
+TEST_F(X11UnchangedWindow, APointerMovingWhereTheRootHearsNothingIsSeenEachTick) {
+    XConnection other(server->display());
+    const xcb_window_t taker = xcb_generate_id(other.c);
+    const uint32_t values[] = {1, XCB_EVENT_MASK_POINTER_MOTION};
+    xcb_create_window(other.c, XCB_COPY_FROM_PARENT, taker, other.root(), 0, 0, 320, 40, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(other.c, taker);
+    test_support::owned(xcb_get_input_focus_reply(other.c, xcb_get_input_focus(other.c), nullptr));
+    auto pointer_at_tick = [&] {
+        settle(*desk);
+        desk->begin_tick();
+        const Point p = desk->cursor();
+        desk->end_tick();
+        return p;
+    };
+    for (const bool grabbed : {false, true}) {
+        if (grabbed) {
+            const auto grab = test_support::owned(xcb_grab_pointer_reply(
+                other.c,
+                xcb_grab_pointer(other.c, 0, other.root(), XCB_EVENT_MASK_POINTER_MOTION,
+                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                 XCB_CURRENT_TIME),
+                nullptr));
+            ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+        }
+        // Over the window that takes the motion, or (grabbed) over the root below it.
+        const int32_t y = grabbed ? 45 : 30;
+        for (int t = 0; t < 4; ++t) {
+            client->move_pointer(pointer_x += 3, y);
+            const Point p = pointer_at_tick();
+            EXPECT_EQ(p.x, pointer_x) << (grabbed ? "grabbed" : "over a window");
+            EXPECT_EQ(p.y, y);
+        }
     }
 }
 

@@ -10,8 +10,9 @@ namespace desktop::x11 {
 
 namespace {
 
-// Another client may move the pointer with WarpPointer, which no raw event reports: the pointer
-// is asked at least this often (in ticks) even when no device moved.
+// Another client may move the pointer with WarpPointer, which no raw event reports (and the
+// motion event it makes may go to another window): the pointer is asked at least this often
+// (in ticks) even when no device moved.
 constexpr uint32_t kPointerCheckTicks = 10;
 
 // Sequence numbers wrap round: `a` is at or after `b`.
@@ -19,12 +20,13 @@ bool at_or_after(uint32_t a, uint32_t b) { return int32_t(a - b) >= 0; }
 
 }  // namespace
 
-void InputWatch::Source::event(uint32_t sequence) {
+bool InputWatch::Source::event(uint32_t sequence) {
     // An event sent before the server handled the last answered query is in that answer.
-    if (!at_or_after(sequence, answered)) return;
+    if (!at_or_after(sequence, answered)) return false;
     stale = true;
     seen = true;
     last_event = sequence;
+    return true;
 }
 
 void InputWatch::Source::answer(uint32_t sequence) {
@@ -47,24 +49,30 @@ InputWatch::InputWatch(xcb_connection_t* c, xcb_window_t root, bool enabled)
     if (!raw_on_root) return;
     m_watching = true;
     m_opcode = ext->major_opcode;
-    m_motion = true;
-    m_motion_since = select(true);
-}
-
-uint32_t InputWatch::select(bool motion) {
     struct {
         xcb_input_event_mask_t head;
         uint32_t bits;
     } mask{{XCB_INPUT_DEVICE_ALL, 1},
            XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
-               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
-               (motion ? uint32_t{XCB_INPUT_XI_EVENT_MASK_RAW_MOTION} : 0u)};
-    return xcb_input_xi_select_events(m_c, m_root, 1, &mask.head).sequence;
+               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
+    m_selected_since = xcb_input_xi_select_events(m_c, m_root, 1, &mask.head).sequence;
 }
 
 bool InputWatch::handle(const xcb_generic_event_t* e) {
-    if (!m_watching || (e->response_type & 0x7f) != XCB_GE_GENERIC) return false;
+    if (!m_watching) return false;
+    if ((e->response_type & 0x7f) == XCB_MOTION_NOTIFY) {
+        auto* ev = reinterpret_cast<const xcb_motion_notify_event_t*>(e);
+        if (ev->event != m_root) return false;
+        // A motion the server sent after the last answer: it tells where the pointer went, a
+        // warp's included. On another screen the root's coordinates say nothing.
+        if (m_pointer.event(e->full_sequence)) {
+            m_report = Report{ev->root_x, ev->root_y, ev->state, e->full_sequence};
+            m_report_current = ev->same_screen != 0;
+        }
+        return true;
+    }
+    if ((e->response_type & 0x7f) != XCB_GE_GENERIC) return false;
     auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(e);
     if (ge->extension != m_opcode) return false;
     switch (ge->event_type) {
@@ -75,7 +83,10 @@ bool InputWatch::handle(const xcb_generic_event_t* e) {
         case XCB_INPUT_RAW_BUTTON_PRESS:  // buttons are read from the pointer's state
         case XCB_INPUT_RAW_BUTTON_RELEASE:
         case XCB_INPUT_RAW_MOTION:
-            m_pointer.event(e->full_sequence);
+            // The server sends a device's raw event before the motion event it makes: until
+            // one comes (over a window that takes motion events, none reaches the root), only
+            // a query tells where the pointer is.
+            if (m_pointer.event(e->full_sequence)) m_report_current = false;
             return true;
         default:
             return false;
@@ -87,8 +98,19 @@ void InputWatch::tick() {
     ++m_keys.ticks;
 }
 
+std::optional<InputWatch::Report> InputWatch::report() const {
+    if (!watching() || !m_pointer.stale || !m_report_current) return std::nullopt;
+    return m_report;
+}
+
+void InputWatch::report_taken(bool moved) {
+    // Not an answer: the count to the next check of the pointer goes on.
+    m_pointer.stale = false;
+    m_moving = moved;
+}
+
 bool InputWatch::pointer_stale() const {
-    return !m_watching || !m_motion_proven || m_pointer.stale ||
+    return !m_watching || !m_motion_proven || (m_pointer.stale && !report()) ||
            m_pointer.ticks >= kPointerCheckTicks;
 }
 
@@ -97,19 +119,16 @@ bool InputWatch::keys_stale() const { return !m_watching || m_keys.stale; }
 void InputWatch::pointer_answered(uint32_t sequence, bool moved) {
     m_pointer.answer(sequence);
     if (!m_watching) return;
-    if (m_motion && at_or_after(sequence, m_motion_since + 1)) m_motion_proven = true;
-    if (moved == m_motion) {
-        // Moving: stop taking motion events; still: take them again. Until an answer comes
-        // after the request that selects them, a move could have gone unreported.
-        m_motion = !moved;
-        m_motion_proven = false;
-        const uint32_t since = select(m_motion);
-        if (m_motion) m_motion_since = since;
-    }
+    // Until an answer comes after the request that selects the events, a move could have gone
+    // unreported.
+    if (at_or_after(sequence, m_selected_since + 1)) m_motion_proven = true;
+    m_moving = moved;
 }
 
 void InputWatch::keys_answered(uint32_t sequence) { m_keys.answer(sequence); }
 
-void InputWatch::pointer_moved(uint32_t sequence) { m_pointer.event(sequence); }
+void InputWatch::pointer_moved(uint32_t sequence) {
+    if (m_pointer.event(sequence)) m_report_current = false;
+}
 
 }  // namespace desktop::x11

@@ -18,10 +18,10 @@ public:
     // that every read goes to the server.
     ScreenCache(xcb_connection_t* c, xcb_window_t root, bool enabled);
 
-    // While the pointer keeps moving its square moves too, and is read every tick anyway: the
-    // notices (several for each move and put of our own window) would cost more than they
-    // save. `pause` drops the damage object and with it what the last read held; `resume`
-    // makes a new one, and the reads after it can be trusted again.
+    // While the pointer keeps moving and is asked every tick, its square is read beside each
+    // question anyway: the notices (several for each move and put of our own window) would
+    // cost more than they save. `pause` drops the damage object and with it what the last read
+    // held; `resume` makes a new one, and the reads after it can be trusted again.
     void pause();
     void resume();
     // A tick starts: paused, what an earlier tick read is not trusted.

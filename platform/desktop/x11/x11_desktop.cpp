@@ -105,8 +105,14 @@ struct X11Desktop::State {
     };
     struct PointerState {
         Point position;
-        uint16_t buttons = 0;
+        uint16_t buttons = 0;  // of the state a query or a motion event gives, the buttons only
     };
+    static PointerState pointer_state(int16_t x, int16_t y, uint16_t state) {
+        constexpr uint16_t kButtons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 |
+                                      XCB_KEY_BUT_MASK_BUTTON_3 | XCB_KEY_BUT_MASK_BUTTON_4 |
+                                      XCB_KEY_BUT_MASK_BUTTON_5;
+        return PointerState{{x, y}, uint16_t(state & kButtons)};
+    }
     static bool same(const PointerState& a, const PointerState& b) {
         return a.position.x == b.position.x && a.position.y == b.position.y &&
                a.buttons == b.buttons;
@@ -172,11 +178,12 @@ struct X11Desktop::State {
         Freed reply(xcb_query_pointer_reply(c, cookie, nullptr));
         check_connection(c);
         if (reply) {
-            const PointerState now{{reply->root_x, reply->root_y}, reply->mask};
+            const PointerState now = pointer_state(reply->root_x, reply->root_y, reply->mask);
             input->pointer_answered(cookie.sequence, pointer_known && !same(now, last_pointer));
             last_pointer = now;
             pointer_known = true;
             images->answered(cookie.sequence);
+            // Asked every tick while it moves, the screen read goes with the question.
             const bool moving = input->moving();
             if (moving)
                 screen_cache->pause();
@@ -185,6 +192,18 @@ struct X11Desktop::State {
             watch_siblings(!moving);
         }
         return last_pointer;
+    }
+
+    // Takes where a motion event put the pointer as the tick's answer. Without a question a
+    // read has no answer to go with: the last read serves while nothing was drawn over it.
+    void take_report(const InputWatch::Report& r) {
+        const PointerState now = pointer_state(r.x, r.y, r.state);
+        input->report_taken(pointer_known && !same(now, last_pointer));
+        last_pointer = now;
+        pointer_known = true;
+        images->answered(r.sequence);  // the server had handled what came before
+        screen_cache->resume();
+        watch_siblings(!input->moving());
     }
 
     Keymap keymap_reply(xcb_query_keymap_cookie_t cookie) {
@@ -332,7 +351,9 @@ struct X11Desktop::State {
         if (on == siblings_watched) return;
         siblings_watched = on;
         const uint32_t children = on ? uint32_t{XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY} : 0u;
-        const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | children;
+        const uint32_t motion =
+            input->reports_motion() ? uint32_t{XCB_EVENT_MASK_POINTER_MOTION} : 0u;
+        const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | children | motion;
         xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &events);
         if (on) restacked = true;  // since the last raise, unwatched
     }
@@ -657,6 +678,7 @@ void X11Desktop::begin_tick() {
     m->restacked = false;
     m->input->tick();
     m->screen_cache->tick();
+    if (const auto report = m->input->report()) m->take_report(*report);
     if (m->input->pointer_stale()) m->pointer_cookie = xcb_query_pointer(m->c, m->screen->root);
     if (m->input->keys_stale()) m->keymap_cookie = xcb_query_keymap(m->c);
     if (m->screen_cache->paused()) m->read_early();
@@ -678,12 +700,12 @@ Event X11Desktop::wait(TimePoint deadline) {
     pollfd fds[2] = {{quit_signal_fd(), POLLIN, 0}, {xcb_get_file_descriptor(m->c), POLLIN, 0}};
     bool readable = false;
     // Ticking, what the server says between ticks (device events, damage, exposes) is read
-    // once at the deadline, before the tick that uses it: one wakeup a tick. Resting, it is
-    // what ends the rest, so the socket is watched; so it is while the pointer keeps moving,
-    // when the server sends next to nothing, and the read at the deadline is made only if it
-    // spoke (or the deadline had passed before the socket was watched at all).
+    // once at the deadline, before the tick that uses it: one wakeup a tick, however fast the
+    // pointer moves. Resting, it is what ends the rest, so the socket is watched, and the read
+    // at the deadline is made only if it spoke (or the deadline had passed before the socket
+    // was watched at all).
     bool read_at_deadline = false, watched_since = false;
-    const bool watch_socket = m->resting || m->input->moving();
+    const bool watch_socket = m->resting;
     for (;;) {
         if (m->quit || take_quit_signal()) {
             m->quit = true;  // every later wait says so too

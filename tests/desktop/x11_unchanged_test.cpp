@@ -483,6 +483,9 @@ TEST_F(X11UnchangedWindow, APointerMovingWhereTheRootHearsNothingIsSeenEachTick)
         desk->end_tick();
         return p;
     };
+    // Over the root below that window first, where the root hears of the move.
+    client->move_pointer(pointer_x += 3, 45);
+    EXPECT_EQ(pointer_at_tick().y, 45);
     for (const bool grabbed : {false, true}) {
         if (grabbed) {
             const auto grab = test_support::owned(xcb_grab_pointer_reply(
@@ -544,4 +547,47 @@ TEST(X11Rest, AWarpEndsTheRestAtTheNextPointerCheck) {
     const Point at = tick();
     EXPECT_EQ(at.x, 77);
     EXPECT_EQ(at.y, 55);
+}
+
+// A pointer that stops moving sends nothing more: the tick after it finds nothing new must take
+// it as still, so that the desktop rests within a few ticks and not only at the next pointer
+// check. Over the root, where its motion events tell where it went, and over a window that
+// takes them, where only the raw events come and each tick of the move asks.
+TEST(X11Rest, APointerThatStopsMovingLetsTheDesktopRestWithinAFewTicks) {
+    for (const bool over_a_window : {false, true}) {
+        Xvfb server({320, 240, {}});
+        XClient client(server.display());
+        XConnection other(server.display());
+        if (over_a_window) {
+            const xcb_window_t taker = xcb_generate_id(other.c);
+            const uint32_t values[] = {1, XCB_EVENT_MASK_POINTER_MOTION};
+            xcb_create_window(other.c, XCB_COPY_FROM_PARENT, taker, other.root(), 0, 0, 320, 40,
+                              0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                              XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+            xcb_map_window(other.c, taker);
+            test_support::owned(
+                xcb_get_input_focus_reply(other.c, xcb_get_input_focus(other.c), nullptr));
+        }
+        client.move_pointer(20, 20);
+        auto desk = open_desktop(server.display(), true, true);
+        ASSERT_TRUE(desk);
+        const WindowId window = shown_window(*desk, {150, 120, 60, 60});
+        const Picture picture = test_support::test_pattern(60, 60);
+        auto tick = [&] {
+            settle(*desk);
+            desk->begin_tick();
+            EXPECT_FALSE(desk->key_down(kVkF12));
+            const Point at = desk->cursor();
+            desk->show_picture(window, picture.bgr.data(), picture.stride(), {0, 0, 60, 60});
+            desk->end_tick();
+            return at;
+        };
+        for (int32_t x = 24; x <= 60; x += 4) {
+            client.move_pointer(x, 20);
+            ASSERT_EQ(tick().x, x);
+        }
+        int ticks = 0;
+        while (!desk->resting() && ticks < 5) tick(), ++ticks;
+        EXPECT_TRUE(desk->resting()) << (over_a_window ? "over a window" : "over the root");
+    }
 }

@@ -46,6 +46,8 @@ public:
     std::optional<Report> report() const;
     // The report was taken in place of an answer; `moved`: it is not where the last one was.
     void report_taken(bool moved);
+    // A tick found nothing new about the pointer: it is where the last answer or report put it.
+    void still() { m_moving = false; }
     // The answer to the query with this sequence number has been taken: it holds every event the
     // server sent before handling that query. `moved`: the pointer is not where the last
     // answer put it.

@@ -183,27 +183,31 @@ struct X11Desktop::State {
             last_pointer = now;
             pointer_known = true;
             images->answered(cookie.sequence);
-            // Asked every tick while it moves, the screen read goes with the question.
-            const bool moving = input->moving();
-            if (moving)
-                screen_cache->pause();
-            else
-                screen_cache->resume();
-            watch_siblings(!moving);
+            pointer_settled(true);
         }
         return last_pointer;
     }
 
-    // Takes where a motion event put the pointer as the tick's answer. Without a question a
-    // read has no answer to go with: the last read serves while nothing was drawn over it.
+    // Takes where a motion event put the pointer as the tick's answer.
     void take_report(const InputWatch::Report& r) {
         const PointerState now = pointer_state(r.x, r.y, r.state);
         input->report_taken(pointer_known && !same(now, last_pointer));
         last_pointer = now;
         pointer_known = true;
         images->answered(r.sequence);  // the server had handled what came before
-        screen_cache->resume();
-        watch_siblings(!input->moving());
+        pointer_settled(false);
+    }
+
+    // Whether the pointer moves is known anew, from a question (`asked`) or not. Asked every
+    // tick while it moves, the screen read goes with the question; otherwise the last read
+    // serves while nothing was drawn over it.
+    void pointer_settled(bool asked) {
+        const bool moving = input->moving();
+        if (moving && asked)
+            screen_cache->pause();
+        else
+            screen_cache->resume();
+        watch_siblings(!moving);
     }
 
     Keymap keymap_reply(xcb_query_keymap_cookie_t cookie) {
@@ -678,7 +682,13 @@ void X11Desktop::begin_tick() {
     m->restacked = false;
     m->input->tick();
     m->screen_cache->tick();
-    if (const auto report = m->input->report()) m->take_report(*report);
+    if (const auto report = m->input->report()) {
+        m->take_report(*report);
+    } else if (m->input->moving() && !m->input->pointer_stale()) {
+        // Nothing about the pointer since the last answer or report: it has stopped.
+        m->input->still();
+        m->pointer_settled(false);
+    }
     if (m->input->pointer_stale()) m->pointer_cookie = xcb_query_pointer(m->c, m->screen->root);
     if (m->input->keys_stale()) m->keymap_cookie = xcb_query_keymap(m->c);
     if (m->screen_cache->paused()) m->read_early();

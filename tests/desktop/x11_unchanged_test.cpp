@@ -125,6 +125,18 @@ void mark(XConnection& painter, Point at, uint32_t colour) {
         xcb_get_input_focus_reply(painter.c, xcb_get_input_focus(painter.c), nullptr));
 }
 
+// Another client's window along the top of the screen (320 x 40) that takes the pointer's motion
+// events, so that none of them reaches the root there.
+void map_motion_taker(XConnection& other) {
+    const xcb_window_t taker = xcb_generate_id(other.c);
+    const uint32_t values[] = {1, XCB_EVENT_MASK_POINTER_MOTION};
+    xcb_create_window(other.c, XCB_COPY_FROM_PARENT, taker, other.root(), 0, 0, 320, 40, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(other.c, taker);
+    test_support::owned(xcb_get_input_focus_reply(other.c, xcb_get_input_focus(other.c), nullptr));
+}
+
 struct Step {
     const char* what;
     int ticks;
@@ -469,13 +481,7 @@ TEST_F(X11UnchangedWindow, APointerMovingStoppingAndMovingAgainIsSeenEachTick) {
 // tick must still find the pointer where it is.
 TEST_F(X11UnchangedWindow, APointerMovingWhereTheRootHearsNothingIsSeenEachTick) {
     XConnection other(server->display());
-    const xcb_window_t taker = xcb_generate_id(other.c);
-    const uint32_t values[] = {1, XCB_EVENT_MASK_POINTER_MOTION};
-    xcb_create_window(other.c, XCB_COPY_FROM_PARENT, taker, other.root(), 0, 0, 320, 40, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-    xcb_map_window(other.c, taker);
-    test_support::owned(xcb_get_input_focus_reply(other.c, xcb_get_input_focus(other.c), nullptr));
+    map_motion_taker(other);
     auto pointer_at_tick = [&] {
         settle(*desk);
         desk->begin_tick();
@@ -507,6 +513,25 @@ TEST_F(X11UnchangedWindow, APointerMovingWhereTheRootHearsNothingIsSeenEachTick)
     }
 }
 
+// A desktop that rests when quiet, showing a window, and the magnifier's tick at rest: every key
+// up, the pointer asked for, the same picture shown.
+struct RestingDesktop {
+    explicit RestingDesktop(const std::string& display)
+        : desk(open_desktop(display, true, true)),
+          window(desk ? shown_window(*desk, {150, 120, 60, 60}) : 0) {}
+    Point tick() {
+        desk->begin_tick();
+        EXPECT_FALSE(desk->key_down(kVkF12));
+        const Point at = desk->cursor();
+        desk->show_picture(window, picture.bgr.data(), picture.stride(), {0, 0, 60, 60});
+        desk->end_tick();
+        return at;
+    }
+    std::unique_ptr<X11Desktop> desk;
+    WindowId window;
+    Picture picture = test_support::test_pattern(60, 60);
+};
+
 }  // namespace
 
 // A warp by another client sends no device event: a resting desktop still finds the pointer
@@ -515,19 +540,10 @@ TEST(X11Rest, AWarpEndsTheRestAtTheNextPointerCheck) {
     Xvfb server({320, 240, {}});
     XClient client(server.display());
     client.move_pointer(20, 20);
-    auto desk = open_desktop(server.display(), true, true);
-    ASSERT_TRUE(desk);
-    const WindowId window = shown_window(*desk, {150, 120, 60, 60});
-    const Picture picture = test_support::test_pattern(60, 60);
-    auto tick = [&] {
-        desk->begin_tick();
-        EXPECT_FALSE(desk->key_down(kVkF12));
-        const Point at = desk->cursor();
-        desk->show_picture(window, picture.bgr.data(), picture.stride(), {0, 0, 60, 60});
-        desk->end_tick();
-        return at;
-    };
-    for (int t = 0; t < 3 && !desk->resting(); ++t) tick();
+    RestingDesktop resting(server.display());
+    ASSERT_TRUE(resting.desk);
+    X11Desktop* desk = resting.desk.get();
+    for (int t = 0; t < 3 && !desk->resting(); ++t) resting.tick();
     ASSERT_TRUE(desk->resting());
 
     const auto start = desk->now();
@@ -544,7 +560,7 @@ TEST(X11Rest, AWarpEndsTheRestAtTheNextPointerCheck) {
     EXPECT_EQ(e.kind, EventKind::Timeout);
     EXPECT_GE(waited, 200ms);
     EXPECT_LT(waited, 3s);
-    const Point at = tick();
+    const Point at = resting.tick();
     EXPECT_EQ(at.x, 77);
     EXPECT_EQ(at.y, 55);
 }
@@ -558,29 +574,14 @@ TEST(X11Rest, APointerThatStopsMovingLetsTheDesktopRestWithinAFewTicks) {
         Xvfb server({320, 240, {}});
         XClient client(server.display());
         XConnection other(server.display());
-        if (over_a_window) {
-            const xcb_window_t taker = xcb_generate_id(other.c);
-            const uint32_t values[] = {1, XCB_EVENT_MASK_POINTER_MOTION};
-            xcb_create_window(other.c, XCB_COPY_FROM_PARENT, taker, other.root(), 0, 0, 320, 40,
-                              0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                              XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-            xcb_map_window(other.c, taker);
-            test_support::owned(
-                xcb_get_input_focus_reply(other.c, xcb_get_input_focus(other.c), nullptr));
-        }
+        if (over_a_window) map_motion_taker(other);
         client.move_pointer(20, 20);
-        auto desk = open_desktop(server.display(), true, true);
-        ASSERT_TRUE(desk);
-        const WindowId window = shown_window(*desk, {150, 120, 60, 60});
-        const Picture picture = test_support::test_pattern(60, 60);
+        RestingDesktop resting(server.display());
+        ASSERT_TRUE(resting.desk);
+        X11Desktop* desk = resting.desk.get();
         auto tick = [&] {
-            settle(*desk);
-            desk->begin_tick();
-            EXPECT_FALSE(desk->key_down(kVkF12));
-            const Point at = desk->cursor();
-            desk->show_picture(window, picture.bgr.data(), picture.stride(), {0, 0, 60, 60});
-            desk->end_tick();
-            return at;
+            settle(*desk);  // the device events are in
+            return resting.tick();
         };
         for (int32_t x = 24; x <= 60; x += 4) {
             client.move_pointer(x, 20);

@@ -10,10 +10,11 @@ namespace desktop::x11 {
 struct X11Options {
     std::string display;  // empty: $DISPLAY
     bool use_shm = true;  // false forces the plain GetImage / PutImage path
-    // Skip what cannot change the outcome: queries when no device did anything (XInput 2),
-    // screen reads when nothing was drawn there (DAMAGE), a picture the window already shows,
-    // raises when nothing was stacked above. False asks, reads, puts and raises at every tick,
-    // as on a server without those extensions.
+    // Skip what cannot change the outcome: queries when no device did anything (XInput 2) or
+    // the root's motion events told where the pointer went, screen reads when nothing was
+    // drawn there (DAMAGE), a picture the window already shows, raises when nothing was
+    // stacked above. False asks, reads, puts and raises at every tick, as on a server without
+    // those extensions.
     bool skip_unchanged = true;
     // For a program whose ticks keep no state of their own while every key is up (the
     // magnifier: only a held zoom key changes what a tick does): after a tick that saw every key

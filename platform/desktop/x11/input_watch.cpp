@@ -49,10 +49,12 @@ InputWatch::InputWatch(xcb_connection_t* c, xcb_window_t root, bool enabled)
     if (!raw_on_root) return;
     m_watching = true;
     m_opcode = ext->major_opcode;
+    // The master devices' raw events: one for each move of the pointer or key that the
+    // queries would see (a slave's own event would come beside it and say nothing more).
     struct {
         xcb_input_event_mask_t head;
         uint32_t bits;
-    } mask{{XCB_INPUT_DEVICE_ALL, 1},
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
            XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};

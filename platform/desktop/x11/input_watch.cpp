@@ -36,7 +36,7 @@ void InputWatch::Source::answer(uint32_t sequence) {
 }
 
 InputWatch::InputWatch(xcb_connection_t* c, xcb_window_t root, bool enabled)
-    : m_c(c), m_root(root) {
+    : m_root(root) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     if (!enabled || !ext || !ext->present) return;
     xcb_input_xi_query_version_reply_t* version =
@@ -58,7 +58,7 @@ InputWatch::InputWatch(xcb_connection_t* c, xcb_window_t root, bool enabled)
            XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
-    m_selected_since = xcb_input_xi_select_events(m_c, m_root, 1, &mask.head).sequence;
+    m_selected_since = xcb_input_xi_select_events(c, m_root, 1, &mask.head).sequence;
 }
 
 bool InputWatch::handle(const xcb_generic_event_t* e) {

@@ -68,7 +68,6 @@ private:
         void answer(uint32_t sequence);
     };
 
-    xcb_connection_t* m_c;
     xcb_window_t m_root;
     bool m_watching = false;
     uint8_t m_opcode = 0;

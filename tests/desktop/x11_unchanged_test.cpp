@@ -269,6 +269,14 @@ protected:
         desk->cursor();  // a round trip: the server has handled the tick's requests
     }
     void show() { desk->show_picture(window, picture.bgr.data(), picture.stride(), {0, 0, 60, 60}); }
+    // Where a tick finds the pointer, once the device events are in.
+    Point pointer_at_tick() {
+        settle(*desk);
+        desk->begin_tick();
+        const Point p = desk->cursor();
+        desk->end_tick();
+        return p;
+    }
     // A tick beside a pointer moved on by 4 pixels, as the magnifier ticks while it keeps
     // moving.
     void moving_tick() {
@@ -453,16 +461,9 @@ TEST_F(X11UnchangedWindow, APointerWarpedByAnotherClientIsSeenWithinTenTicks) {
     EXPECT_TRUE(seen);
 }
 
-// While the pointer keeps moving its motion events are not taken; once it stops they are
-// again, so a move after any number of still ticks shows at the next tick.
+// Moving, stopping and moving again: a move after any number of still ticks shows at the next
+// tick.
 TEST_F(X11UnchangedWindow, APointerMovingStoppingAndMovingAgainIsSeenEachTick) {
-    auto pointer_at_tick = [&] {
-        settle(*desk);  // the device events are in
-        desk->begin_tick();
-        const Point p = desk->cursor();
-        desk->end_tick();
-        return p;
-    };
     int32_t x = 10;
     for (int still : {0, 1, 2, 3, 6}) {
         for (int t = 0; t < 4; ++t) {
@@ -482,13 +483,6 @@ TEST_F(X11UnchangedWindow, APointerMovingStoppingAndMovingAgainIsSeenEachTick) {
 TEST_F(X11UnchangedWindow, APointerMovingWhereTheRootHearsNothingIsSeenEachTick) {
     XConnection other(server->display());
     map_motion_taker(other);
-    auto pointer_at_tick = [&] {
-        settle(*desk);
-        desk->begin_tick();
-        const Point p = desk->cursor();
-        desk->end_tick();
-        return p;
-    };
     // Over the root below that window first, where the root hears of the move.
     client->move_pointer(pointer_x += 3, 45);
     EXPECT_EQ(pointer_at_tick().y, 45);
